@@ -1,0 +1,84 @@
+#include "dao/app_db.h"
+
+#include "dao/category_dao.h"
+#include "dao/database/db_worker.h"
+#include "dao/note_dao.h"
+#include "platform/platform.h"
+#include "utils/log.h"
+
+#include <QDir>
+#include <stdexcept>
+
+const char *const AppDB::kNoteSchema =
+    "CREATE TABLE IF NOT EXISTS `note` (`id` INTEGER PRIMARY KEY AUTOINCREMENT, `title` TEXT, `content` TEXT, "
+    "`contentType` INTEGER NOT NULL, `music` TEXT, `weather` INTEGER NOT NULL,`weatherLevel` INTEGER NOT NULL, "
+    "`mood` TEXT, `moodLevel` TEXT,`location` TEXT, `time` INTEGER NOT NULL, `categoryId` INTEGER, `isRemove` "
+    "INTEGER NOT NULL)";
+const char *const AppDB::kCategorySchema =
+    "CREATE TABLE IF NOT EXISTS `category` (`id` INTEGER PRIMARY KEY AUTOINCREMENT, `categoryName` TEXT, "
+    "`categoryCover` TEXT, `categoryDesc` TEXT, `noteCount` INTEGER NOT NULL, `parentCategoryId` INTEGER NOT "
+    "NULL, `bgColor` INTEGER NOT NULL, `isDefault` INTEGER NOT NULL, `isLock` INTEGER NOT NULL, `time` INTEGER "
+    "NOT NULL)";
+
+AppDB::AppDB() = default;
+AppDB::~AppDB() = default;
+
+AppDB &AppDB::instance()
+{
+    static AppDB db;
+    return db;
+}
+
+// In the documents directory, never relative to the working directory.
+QString AppDB::databaseDir() { return Platform::instance().documentsDir() + QStringLiteral("/databases"); }
+QString AppDB::databasePath() { return databaseDir() + QStringLiteral("/note.db"); }
+
+QFuture<void> AppDB::open()
+{
+    const QString dir = databaseDir();
+    logLine(QStringLiteral("open_dbpath = ") + dir);
+    if (!QDir().mkpath(dir))
+        throw std::runtime_error("cannot create the database folder " + dir.toStdString());
+    return openFile(databasePath());
+}
+
+QFuture<void> AppDB::openFile(const QString &filePath)
+{
+    close();
+    m_worker = std::make_unique<DbWorker>();
+    m_noteRepository = std::make_unique<NoteRepositoryImpl>(*m_worker);
+    m_categoryRepository = std::make_unique<CategoryRepositoryImpl>(*m_worker);
+    m_noteDao = std::make_unique<NoteDao>(*m_worker, *m_noteRepository);
+    m_categoryDao = std::make_unique<CategoryDao>(*m_categoryRepository);
+    return m_worker->open(filePath, {QString::fromLatin1(kNoteSchema), QString::fromLatin1(kCategorySchema)}, 1);
+}
+
+void AppDB::close()
+{
+    m_noteDao.reset();
+    m_categoryDao.reset();
+    m_noteRepository.reset();
+    m_categoryRepository.reset();
+    m_worker.reset();
+}
+
+NoteDao &AppDB::noteDao()
+{
+    if (!m_noteDao)
+        throw std::logic_error("the note database is not open");
+    return *m_noteDao;
+}
+
+CategoryDao &AppDB::categoryDao()
+{
+    if (!m_categoryDao)
+        throw std::logic_error("the note database is not open");
+    return *m_categoryDao;
+}
+
+DbWorker &AppDB::worker()
+{
+    if (!m_worker)
+        throw std::logic_error("the note database is not open");
+    return *m_worker;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QFuture>
+#include <QString>
+#include <memory>
+
+class DbWorker;
+class NoteDao;
+class CategoryDao;
+class NoteRepositoryImpl;
+class CategoryRepositoryImpl;
+
+// Holds the note database and its data-access objects for the life of the process.
+class AppDB {
+public:
+    static AppDB &instance();
+
+    // Opens D/databases/note.db (creating folder, file and tables). Throws on failure.
+    QFuture<void> open();
+    // Opens a given database file; open() uses it with the default location.
+    QFuture<void> openFile(const QString &filePath);
+    // Drops the connection (tests and the command line reopen another diary).
+    void close();
+    bool isOpen() const { return m_worker != nullptr; }
+
+    static QString databaseDir();
+    static QString databasePath();
+
+    // Throw std::logic_error before open() was called.
+    NoteDao &noteDao();
+    CategoryDao &categoryDao();
+    DbWorker &worker();
+
+    static const char *const kNoteSchema;
+    static const char *const kCategorySchema;
+
+private:
+    AppDB();
+    ~AppDB();
+
+    std::unique_ptr<DbWorker> m_worker;
+    std::unique_ptr<NoteRepositoryImpl> m_noteRepository;
+    std::unique_ptr<CategoryRepositoryImpl> m_categoryRepository;
+    std::unique_ptr<NoteDao> m_noteDao;
+    std::unique_ptr<CategoryDao> m_categoryDao;
+};

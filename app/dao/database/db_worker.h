@@ -1,0 +1,62 @@
+#pragma once
+
+#include "utils/app_error.h"
+
+#include <QFuture>
+#include <QObject>
+#include <QPromise>
+#include <QSqlDatabase>
+#include <QThread>
+#include <memory>
+#include <type_traits>
+
+// Owns the one SQLite connection on one dedicated thread. Jobs are queued events to one object
+// of that thread, so they run strictly in the order they were queued: a read sees every write
+// queued before it, and the GUI thread never waits on disk.
+class DbWorker {
+public:
+    DbWorker();
+    ~DbWorker();
+    DbWorker(const DbWorker &) = delete;
+    DbWorker &operator=(const DbWorker &) = delete;
+
+    // Opens (creating) the file and applies the schema; completes when the connection is ready.
+    QFuture<void> open(const QString &filePath, const QStringList &schema, int userVersion);
+
+    template<typename F>
+    auto run(F job) -> QFuture<std::invoke_result_t<F, QSqlDatabase &>>
+    {
+        using R = std::invoke_result_t<F, QSqlDatabase &>;
+        auto promise = std::make_shared<QPromise<R>>();
+        // Started now, so a waiter blocks until the job has really run.
+        promise->start();
+        QFuture<R> future = promise->future();
+        post([this, promise, job = std::move(job)]() mutable {
+            try {
+                QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+                if constexpr (std::is_void_v<R>)
+                    job(db);
+                else
+                    promise->addResult(job(db));
+            } catch (const QException &e) {
+                promise->setException(e);
+            } catch (const std::exception &e) {
+                promise->setException(AppError(QString::fromUtf8(e.what())));
+            } catch (...) {
+                promise->setException(AppError(QStringLiteral("unknown database error")));
+            }
+            promise->finish();
+        });
+        return future;
+    }
+
+    // Throws AppError with the driver's message when `ok` is false.
+    static void check(bool ok, const class QSqlQuery &query, const char *what);
+
+private:
+    void post(std::function<void()> task);
+
+    QThread m_thread;
+    QObject *m_context; // lives on m_thread; deleted there when the thread finishes
+    QString m_connection;
+};

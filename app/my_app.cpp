@@ -1,0 +1,31 @@
+#include "my_app.h"
+
+#include "widget/corner_ribbon.h"
+#include "widget/home_page.h"
+#include "widget/theme.h"
+
+#include <QVBoxLayout>
+
+MyApp::MyApp(QWidget *parent) : QWidget(parent)
+{
+    Theme::apply();
+    setLayoutDirection(Qt::LeftToRight);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_home = new HomePage(this);
+    layout->addWidget(m_home);
+    m_ribbon = new CornerRibbon(QStringLiteral("测试版"), this);
+    m_ribbon->raise();
+}
+
+void MyApp::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_ribbon->move(width() - m_ribbon->width(), 0);
+    m_ribbon->raise();
+}

@@ -1,0 +1,10 @@
+#include "utils/clock.h"
+
+#include "platform/platform.h"
+
+#include <QDateTime>
+
+qint64 nowMs()
+{
+    return Platform::isInstalled() ? Platform::instance().nowMs() : QDateTime::currentMSecsSinceEpoch();
+}

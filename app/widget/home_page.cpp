@@ -1,0 +1,3 @@
+#include "widget/home_page.h"
+
+HomePage::HomePage(QWidget *parent) : QWidget(parent) {}
