@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// The transient message bar along the bottom of the window that holds `context`.
+class SnakeUtil {
+public:
+    static constexpr int kDisplayMs = 4000;
+
+    // Shows `message` as plain text; a newer message replaces the shown one and restarts the time.
+    static void show(QWidget *context, const QString &message);
+
+    // The text the bar of `context`'s window shows now, or empty when no bar is shown.
+    static QString currentMessage(QWidget *context);
+};

@@ -1,0 +1,62 @@
+#include "widget/common/design_dropdown_button.h"
+
+#include "utils/log.h"
+#include "utils/shadow_util.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+
+namespace {
+// Flat list in the secondary grey with the app's arrow; the box around it draws the frame.
+const char *kComboStyle = R"(
+QComboBox { border: none; background: transparent; color: #757C89; padding: 0; }
+QComboBox::drop-down { border: none; width: 16px; subcontrol-position: center right; }
+QComboBox::down-arrow { image: url(:/assets/images/ic_arrow_down.svg); width: 16px; height: 16px; }
+QComboBox QAbstractItemView { background: white; color: #757C89; border: none; outline: none; }
+)";
+} // namespace
+
+DesignDropdownButton::DesignDropdownButton(QList<DropdownItem> items, int width, int selectedIndex,
+                                           Callback onChanged, QWidget *parent)
+    : QFrame(parent), m_items(std::move(items)), m_selected(selectedIndex), m_onChanged(std::move(onChanged)),
+      m_combo(new QComboBox(this))
+{
+    setObjectName(QStringLiteral("designDropdownBox"));
+    setStyleSheet(QStringLiteral("#designDropdownBox { background: white; border-radius: 5px; }"));
+    setFixedSize(width, 32);
+    ShadowUtil::applyCommonShadow(this);
+
+    QFont font(QStringLiteral("MiSans"));
+    font.setPixelSize(14);
+    m_combo->setFont(font);
+    m_combo->setStyleSheet(QString::fromLatin1(kComboStyle));
+    m_combo->setFocusPolicy(Qt::NoFocus);
+    for (const DropdownItem &item : m_items)
+        m_combo->addItem(item.key, item.value);
+    m_combo->setCurrentIndex(m_selected);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(10, 0, 10, 0);
+    layout->addWidget(m_combo);
+
+    // activated() fires for every pick, the already shown entry included.
+    connect(m_combo, &QComboBox::activated, this, [this](int index) {
+        if (index >= 0 && index < m_items.size())
+            choose(m_items.at(index));
+    });
+}
+
+void DesignDropdownButton::setSelectedIndex(int index)
+{
+    m_selected = index;
+    m_combo->setCurrentIndex(index);
+}
+
+void DesignDropdownButton::choose(const DropdownItem &item)
+{
+    logLine(QStringLiteral("value = ") + item.toString());
+    setSelectedIndex(int(m_items.indexOf(item)));
+    if (m_onChanged)
+        m_onChanged(item);
+    emit changed(item);
+}
