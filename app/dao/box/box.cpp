@@ -1,0 +1,180 @@
+#include "dao/box/box.h"
+
+#include "dao/box/box_codec.h"
+#include "dao/box/box_file.h"
+#include "dao/box/box_frame.h"
+#include "utils/app_error.h"
+#include "utils/log.h"
+
+std::unique_ptr<Box> Box::open(const QString &dir, const QString &name, std::shared_ptr<const TypeRegistry> registry)
+{
+    const QString lower = name.toLower();
+    std::unique_ptr<Box> box(new Box(lower, std::make_unique<BoxFile>(dir, lower), std::move(registry)));
+    box->load();
+    return box;
+}
+
+Box::Box(QString name, std::unique_ptr<BoxFile> file, std::shared_ptr<const TypeRegistry> registry)
+    : m_name(std::move(name)), m_file(std::move(file)), m_registry(std::move(registry))
+{
+}
+
+Box::~Box() = default;
+
+QString Box::path() const { return m_file->path(); }
+
+void Box::load()
+{
+    const QByteArray bytes = m_file->readAll();
+    box_frame::ScanResult scan;
+    try {
+        scan = box_frame::scan(bytes, *m_registry);
+    } catch (const BoxFormatError &e) {
+        throw AppError(QStringLiteral("cannot open the settings box %1: %2").arg(path(), QString::fromUtf8(e.what())));
+    }
+    for (BoxFrame &frame : scan.frames) {
+        if (frame.value)
+            m_entries.insert_or_assign(frame.key, std::move(*frame.value));
+        else
+            m_entries.erase(frame.key);
+    }
+    m_frameCount = int(scan.frames.size());
+    if (scan.validLength < bytes.size()) {
+        logLine(QStringLiteral("box %1: %2 at offset %3; cutting %4 bytes")
+                    .arg(m_name, scan.damage)
+                    .arg(scan.validLength)
+                    .arg(bytes.size() - scan.validLength));
+        m_file->truncate(scan.validLength);
+    }
+}
+
+QStringList Box::keys() const
+{
+    QStringList out;
+    out.reserve(length());
+    for (const auto &[key, value] : m_entries)
+        out << key.toString();
+    return out;
+}
+
+const BoxValue *Box::value(const BoxKey &key) const
+{
+    auto it = m_entries.find(key);
+    return it == m_entries.end() ? nullptr : &it->second;
+}
+
+void Box::throwWrongKind(const BoxKey &key, const QString &expected, const BoxValue &found) const
+{
+    throw AppError(QStringLiteral("box %1, key \"%2\": expected %3 but found %4")
+                       .arg(m_name, key.toString(), expected, found.kindName()));
+}
+
+qint64 Box::getInteger(const BoxKey &key, qint64 defaultValue) const
+{
+    const BoxValue *v = value(key);
+    if (!v)
+        return defaultValue;
+    if (auto n = v->toInteger())
+        return *n;
+    throwWrongKind(key, QStringLiteral("an integer"), *v);
+}
+
+double Box::getDouble(const BoxKey &key, double defaultValue) const
+{
+    const BoxValue *v = value(key);
+    if (!v)
+        return defaultValue;
+    if (auto d = v->toDouble())
+        return *d;
+    throwWrongKind(key, QStringLiteral("a double"), *v);
+}
+
+bool Box::getBool(const BoxKey &key, bool defaultValue) const
+{
+    const BoxValue *v = value(key);
+    if (!v)
+        return defaultValue;
+    if (auto b = v->toBool())
+        return *b;
+    throwWrongKind(key, QStringLiteral("a boolean"), *v);
+}
+
+QString Box::getText(const BoxKey &key, const QString &defaultValue) const
+{
+    const BoxValue *v = value(key);
+    if (!v)
+        return defaultValue;
+    if (auto t = v->toText())
+        return *t;
+    throwWrongKind(key, QStringLiteral("a text"), *v);
+}
+
+void Box::put(const BoxKey &key, BoxValue value)
+{
+    write(key, value);
+    m_entries.insert_or_assign(key, std::move(value));
+    compactIfNeeded();
+}
+
+void Box::remove(const BoxKey &key)
+{
+    if (!containsKey(key))
+        return;
+    write(key, std::nullopt);
+    m_entries.erase(key);
+    compactIfNeeded();
+}
+
+// Memory changes only after the frame is safely in the file, so a failed write leaves both as they were.
+void Box::write(const BoxKey &key, const std::optional<BoxValue> &value)
+{
+    m_file->append(box_frame::encode(BoxFrame{key, value}, *m_registry));
+    ++m_frameCount;
+}
+
+void Box::compactIfNeeded()
+{
+    const int dead = deadFrameCount();
+    if (dead <= kCompactionMinDeadFrames || dead <= kCompactionDeadRatio * length())
+        return;
+    QByteArray content;
+    for (const auto &[key, value] : m_entries)
+        content += box_frame::encode(BoxFrame{key, value}, *m_registry);
+    try {
+        m_file->replace(content);
+        m_frameCount = length();
+    } catch (const AppError &e) {
+        // The write itself succeeded; an uncompacted file is merely larger.
+        logLine(QStringLiteral("box %1: compaction failed: %2").arg(m_name, e.message()));
+    }
+}
+
+nlohmann::ordered_json Box::valueJson(const BoxValue &value) const
+{
+    switch (value.kind()) {
+    case BoxValue::Kind::Null:
+        return nullptr;
+    case BoxValue::Kind::Integer:
+        return *value.toInteger();
+    case BoxValue::Kind::Double:
+        return *value.toDouble();
+    case BoxValue::Kind::Bool:
+        return *value.toBool();
+    case BoxValue::Kind::Text:
+        return value.toText()->toStdString();
+    case BoxValue::Kind::Record: {
+        const BoxRecord &record = *value.toRecord();
+        const TypeAdapterBase *adapter = m_registry->byTypeId(record.typeId);
+        return adapter ? adapter->jsonAny(record.value) : nlohmann::ordered_json(nullptr);
+    }
+    }
+    return nullptr;
+}
+
+nlohmann::ordered_json Box::toJson() const
+{
+    nlohmann::ordered_json j = nlohmann::ordered_json::object();
+    for (const auto &[key, value] : m_entries)
+        j[key.toString().toStdString()] = valueJson(value);
+    return j;
+}

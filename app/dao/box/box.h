@@ -1,0 +1,90 @@
+#pragma once
+
+#include "dao/box/box_value.h"
+#include "dao/box/type_registry.h"
+
+#include <QString>
+#include <QStringList>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+class BoxFile;
+
+// A named key-value box: the whole content in memory, every change appended to its file at once.
+// Only one Box per file may be open, in this or any other process (see BoxFile's lock).
+class Box {
+public:
+    // Compaction runs after a write once more than this many frames in the file are dead...
+    static constexpr int kCompactionMinDeadFrames = 60;
+    // ...and they exceed this share of the live keys.
+    static constexpr double kCompactionDeadRatio = 0.15;
+
+    // Opens (or creates) `dir`/<name>.box; the name is stored lower-case. Throws AppError when the
+    // box is locked, unreadable or holds a value type that neither the format nor `registry` knows.
+    static std::unique_ptr<Box> open(const QString &dir, const QString &name,
+                                     std::shared_ptr<const TypeRegistry> registry);
+    ~Box();
+    Box(const Box &) = delete;
+    Box &operator=(const Box &) = delete;
+
+    const QString &name() const { return m_name; }
+    QString path() const;
+
+    QStringList keys() const;
+    int length() const { return int(m_entries.size()); }
+    bool containsKey(const BoxKey &key) const { return m_entries.count(key) != 0; }
+    // Nothing when the key is absent.
+    const BoxValue *value(const BoxKey &key) const;
+
+    // Typed reads: the default when the key is absent; AppError when the stored value has another
+    // kind (null included).
+    qint64 getInteger(const BoxKey &key, qint64 defaultValue) const;
+    double getDouble(const BoxKey &key, double defaultValue) const;
+    bool getBool(const BoxKey &key, bool defaultValue) const;
+    QString getText(const BoxKey &key, const QString &defaultValue) const;
+    // Nothing when absent or null; AppError for another kind.
+    template<typename T>
+    std::optional<T> getRecord(const BoxKey &key) const
+    {
+        const BoxValue *v = value(key);
+        if (!v || v->isNull())
+            return std::nullopt;
+        if (const T *record = v->recordAs<T>())
+            return *record;
+        throwWrongKind(key, QStringLiteral("a record of type %1").arg(m_registry->typeIdOf<T>()), *v);
+    }
+
+    // Changes memory and appends the change to the file. When the write fails, memory keeps its
+    // former state and AppError is thrown.
+    void put(const BoxKey &key, BoxValue value);
+    template<typename T>
+    void putRecord(const BoxKey &key, T record)
+    {
+        put(key, BoxValue::record(m_registry->typeIdOf<T>(), std::move(record)));
+    }
+    // Deleting an absent key writes nothing.
+    void remove(const BoxKey &key);
+
+    // Every key with its value; records through their adapters (which leave secrets out).
+    nlohmann::ordered_json toJson() const;
+
+    // Frames in the file, and those among them that no longer hold a live value.
+    int frameCount() const { return m_frameCount; }
+    int deadFrameCount() const { return m_frameCount - length(); }
+
+private:
+    Box(QString name, std::unique_ptr<BoxFile> file, std::shared_ptr<const TypeRegistry> registry);
+    void load();
+    void write(const BoxKey &key, const std::optional<BoxValue> &value);
+    void compactIfNeeded();
+    [[noreturn]] void throwWrongKind(const BoxKey &key, const QString &expected, const BoxValue &found) const;
+    nlohmann::ordered_json valueJson(const BoxValue &value) const;
+
+    QString m_name;
+    std::unique_ptr<BoxFile> m_file;
+    std::shared_ptr<const TypeRegistry> m_registry;
+    std::map<BoxKey, BoxValue> m_entries;
+    int m_frameCount = 0;
+};

@@ -1,0 +1,192 @@
+#include "dao/deva_diru.h"
+
+#include "dao/box/box.h"
+#include "dao/box/type_registry.h"
+#include "dao/box/user_adapter.h"
+#include "dao/box/webdav_adapter.h"
+#include "platform/credential_store.h"
+#include "platform/platform.h"
+#include "utils/app_error.h"
+#include "utils/await.h"
+#include "utils/future_util.h"
+#include "utils/log.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QPromise>
+#include <QUuid>
+#include <stdexcept>
+
+namespace {
+const QString kDeviceId = QStringLiteral("deviceId");
+const QString kExpand = QStringLiteral("expand");
+const QString kFirst = QStringLiteral("first");
+const QString kDayGoal = QStringLiteral("day_goal");
+const QString kUserInfo = QStringLiteral("user_info");
+const QString kWebDav = QStringLiteral("webdav");
+} // namespace
+
+DevaDiru::DevaDiru() : m_credentialWrite(QtFuture::makeReadyFuture()) {}
+DevaDiru::~DevaDiru() = default;
+
+DevaDiru &DevaDiru::instance()
+{
+    static DevaDiru store;
+    return store;
+}
+
+void DevaDiru::setHome(const QString &dir) { m_home = dir; }
+
+QFuture<void> DevaDiru::open()
+{
+    close();
+    try {
+        if (m_home.isEmpty())
+            throw AppError(QStringLiteral("the settings store home is not set"));
+        if (!QDir().mkpath(m_home))
+            throw AppError(QStringLiteral("cannot create the settings store folder %1").arg(m_home));
+        m_registry = std::make_shared<TypeRegistry>();
+        m_registry->registerAdapter(std::make_unique<UserAdapter>());
+        m_registry->registerAdapter(std::make_unique<WebdavAdapter>());
+        m_setting = Box::open(m_home, QStringLiteral("setting"), m_registry);
+        m_user = Box::open(m_home, QStringLiteral("user"), m_registry);
+        m_webdav = Box::open(m_home, QStringLiteral("webdav"), m_registry);
+        m_webDav = m_user->getRecord<WebDavInfo>(kWebDav);
+    } catch (...) {
+        close();
+        return QtFuture::makeExceptionalFuture<void>(std::current_exception());
+    }
+    m_context = std::make_unique<QObject>();
+    if (!m_webDav)
+        return QtFuture::makeReadyFuture();
+    m_opening = std::make_shared<QPromise<void>>();
+    m_opening->start();
+    QFuture<void> done = m_opening->future();
+    readWebDavPassword(m_opening);
+    return done;
+}
+
+// Start-up must not depend on the keyring: on failure the password stays empty and the user
+// can sign in to WebDAV again.
+void DevaDiru::readWebDavPassword(const std::shared_ptr<QPromise<void>> &done)
+{
+    const quint64 version = m_webDavVersion;
+    auto finish = [this, done] {
+        done->finish();
+        if (m_opening == done)
+            m_opening.reset();
+    };
+    auto onError = [finish](const QString &cause) {
+        logLine(QStringLiteral("webdav password = not read from the credential store: ") + cause);
+        finish();
+    };
+    QFuture<QString> read;
+    try {
+        read = Platform::instance().credentials().read(m_webDav->url, m_webDav->account);
+    } catch (...) {
+        onError(errorText(std::current_exception()));
+        return;
+    }
+    auto onPassword = [this, version, finish](const QString &password) {
+        if (m_webDav && version == m_webDavVersion)
+            m_webDav->password = password;
+        finish();
+    };
+    if (read.isFinished()) {
+        // Answer at once when the store already has it, so a plain wait on open() also works.
+        try {
+            onPassword(read.result());
+        } catch (...) {
+            onError(errorText(std::current_exception()));
+        }
+        return;
+    }
+    whenReady(m_context.get(), read, onPassword, onError);
+}
+
+void DevaDiru::close()
+{
+    if (!m_credentialWrite.isFinished() && QCoreApplication::instance()) {
+        try {
+            awaitFuture(m_credentialWrite);
+        } catch (...) {
+            // already logged by putWebDav
+        }
+    }
+    m_context.reset();
+    if (m_opening) {
+        m_opening->setException(
+            std::make_exception_ptr(AppError(QStringLiteral("the settings store was closed while opening"))));
+        m_opening->finish();
+        m_opening.reset();
+    }
+    m_webdav.reset();
+    m_user.reset();
+    m_setting.reset();
+    m_webDav.reset();
+    m_registry.reset();
+}
+
+Box &DevaDiru::box(const std::unique_ptr<Box> &b, const char *name)
+{
+    if (!b)
+        throw std::logic_error(std::string("the settings store is not open (box ") + name + ")");
+    return *b;
+}
+
+Box &DevaDiru::getSettingBox() { return box(m_setting, "setting"); }
+Box &DevaDiru::getUserBox() { return box(m_user, "user"); }
+
+QString DevaDiru::getDeviceId()
+{
+    Box &b = getSettingBox();
+    if (b.containsKey(kDeviceId))
+        return b.getText(kDeviceId, QString());
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
+    b.put(kDeviceId, BoxValue::text(id));
+    return id;
+}
+
+int DevaDiru::getSettingExpand() { return int(getSettingBox().getInteger(kExpand, 0)); }
+void DevaDiru::putSettingExpand(int value) { getSettingBox().put(kExpand, BoxValue::integer(value)); }
+
+bool DevaDiru::getFirst() { return getSettingBox().getBool(kFirst, true); }
+void DevaDiru::setFirst() { getSettingBox().put(kFirst, BoxValue::boolean(false)); }
+
+int DevaDiru::getDayGoal() { return int(getSettingBox().getInteger(kDayGoal, 5000)); }
+void DevaDiru::putDayGoal(int value) { getSettingBox().put(kDayGoal, BoxValue::integer(value)); }
+
+std::optional<UserInfo> DevaDiru::getUser() { return getUserBox().getRecord<UserInfo>(kUserInfo); }
+
+void DevaDiru::putUser(const std::optional<UserInfo> &user)
+{
+    if (user)
+        getUserBox().putRecord(kUserInfo, *user);
+    else
+        getUserBox().put(kUserInfo, BoxValue());
+}
+
+std::optional<WebDavInfo> DevaDiru::getWebDav()
+{
+    getUserBox(); // not open: fail like every other getter
+    return m_webDav;
+}
+
+void DevaDiru::putWebDav(const WebDavInfo &info)
+{
+    WebDavInfo atRest = info;
+    atRest.password.clear();
+    atRest.lastLoginTime = -1;
+    getUserBox().putRecord(kWebDav, atRest);
+    m_webDav = info;
+    ++m_webDavVersion;
+    try {
+        m_credentialWrite = Platform::instance().credentials().write(info.url, info.account, info.password);
+    } catch (...) {
+        logLine(QStringLiteral("webdav password = not saved: ") + errorText(std::current_exception()));
+        return;
+    }
+    whenReady(m_context.get(), m_credentialWrite, [] {}, [](const QString &cause) {
+        logLine(QStringLiteral("webdav password = not saved: ") + cause);
+    });
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "model/web_dav_info.h"
+#include "user/user_info.h"
+
+#include <QFuture>
+#include <QPromise>
+#include <QString>
+#include <memory>
+#include <optional>
+
+class Box;
+class QObject;
+class TypeRegistry;
+
+// The only access point to the settings store: boxes "setting", "user" and "webdav" in the
+// store's home (the documents directory). Getters answer from memory; setters write through to the
+// box file at once and throw AppError (memory unchanged) when that fails. All calls come from the
+// GUI thread.
+class DevaDiru {
+public:
+    static DevaDiru &instance();
+
+    void setHome(const QString &dir);
+    QString home() const { return m_home; }
+
+    // Registers the record adapters and opens the three boxes, then reads the WebDAV password back
+    // from the credential store. Fails with AppError on any problem, including a box locked by
+    // another process; nothing stays open then. Closes an earlier open first.
+    QFuture<void> open();
+    // Releases the boxes and their locks (tests, command line). Waits for a password still being
+    // written to the credential store.
+    void close();
+    bool isOpen() const { return m_setting != nullptr; }
+
+    // Throw std::logic_error while the store is not open.
+    Box &getSettingBox();
+    Box &getUserBox();
+
+    // Version-4 UUID, lower-case with hyphens; created and stored on first read.
+    QString getDeviceId();
+    int getSettingExpand();
+    void putSettingExpand(int value);
+    bool getFirst();
+    void setFirst(); // stores false: the welcome note has been written
+    int getDayGoal();
+    void putDayGoal(int value);
+    std::optional<UserInfo> getUser();
+    void putUser(const std::optional<UserInfo> &user); // nothing stores null
+    // The in-memory record, password included.
+    std::optional<WebDavInfo> getWebDav();
+    // Box gets url and account with an empty password; the password goes to the credential store
+    // (service = url, account = account) in the background.
+    void putWebDav(const WebDavInfo &info);
+
+    // The latest password write to the credential store (ready when there is none).
+    QFuture<void> pendingCredentialWrite() const { return m_credentialWrite; }
+
+private:
+    DevaDiru();
+    ~DevaDiru();
+    Box &box(const std::unique_ptr<Box> &b, const char *name);
+    void readWebDavPassword(const std::shared_ptr<QPromise<void>> &done);
+
+    QString m_home;
+    std::shared_ptr<TypeRegistry> m_registry;
+    std::unique_ptr<Box> m_setting;
+    std::unique_ptr<Box> m_user;
+    std::unique_ptr<Box> m_webdav;
+    std::optional<WebDavInfo> m_webDav;
+    quint64 m_webDavVersion = 0; // a put while the password is being read wins over the read
+    std::unique_ptr<QObject> m_context; // credential replies die with close()
+    std::shared_ptr<QPromise<void>> m_opening;
+    QFuture<void> m_credentialWrite;
+};
