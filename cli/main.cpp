@@ -1,2 +1,59 @@
+// tavelle: the command-line companion of the Tavelle diary, over the same library as the app.
+#include "cli_args.h"
+#include "cli_session.h"
+#include "note_commands.h"
+#include "settings_commands.h"
+#include "usage.h"
+
+#include "utils/app_error.h"
+#include "utils/log.h"
+
+#include <QCoreApplication>
 #include <cstdio>
-int main() { std::puts("tavelle: not built yet"); return 2; }
+
+namespace {
+
+void printError(const QString &message)
+{
+    // One line, so scripts can show it as it is.
+    QString line = message;
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const QByteArray bytes = QStringLiteral("tavelle: %1\n").arg(line).toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+    std::fflush(stderr);
+}
+
+int run(const QStringList &arguments)
+{
+    const CliArgs args = CliArgs::parse(arguments);
+    if (args.help) {
+        const QByteArray text = usageText().toUtf8();
+        std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
+        return 0;
+    }
+    CliSession session(args.home);
+    if (isNoteCommand(args.command))
+        return runNoteCommand(args, session);
+    return runSettingsCommand(args, session);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    // The same name as the app, so the default data folder is the app's own.
+    QCoreApplication::setApplicationName(QStringLiteral("Tavelle"));
+    // Standard output carries JSON only; the library's diagnostic lines go to stderr.
+    setLogToStderr(true);
+
+    try {
+        return run(QCoreApplication::arguments().mid(1));
+    } catch (const UsageError &e) {
+        printError(QString::fromStdString(e.what()));
+        return 2;
+    } catch (...) {
+        printError(errorText(std::current_exception()));
+        return 1;
+    }
+}

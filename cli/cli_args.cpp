@@ -1,0 +1,135 @@
+#include "cli_args.h"
+
+#include <QList>
+
+namespace {
+
+struct CommandSpec {
+    QString name;
+    QStringList valueOptions;
+    QStringList flagOptions;
+    int minWords;
+    int maxWords;
+    QString wordsHint; // what the words are, for the error message
+};
+
+const QList<CommandSpec> &commands()
+{
+    static const QList<CommandSpec> specs{
+        {"add", {"title", "time", "category"}, {}, 1, 1, "add needs exactly one CONTENT (quote it)"},
+        {"list", {"category"}, {"trash"}, 0, 0, "list takes no words"},
+        {"search", {"year", "month"}, {}, 1, 1, "search needs exactly one KEYWORDS (quote it; \"\" matches all)"},
+        {"trash", {}, {}, 1, 1, "trash needs exactly one note ID"},
+        {"purge", {}, {}, 1, 1, "purge needs exactly one note ID"},
+        {"settings", {}, {}, 0, 3, "settings takes nothing, or: set KEY VALUE"},
+    };
+    return specs;
+}
+
+const CommandSpec *findCommand(const QString &name)
+{
+    for (const CommandSpec &c : commands())
+        if (c.name == name)
+            return &c;
+    return nullptr;
+}
+
+} // namespace
+
+std::optional<QString> CliArgs::value(const QString &name) const
+{
+    const auto it = values.constFind(name);
+    if (it == values.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+CliArgs CliArgs::parse(const QStringList &arguments)
+{
+    CliArgs args;
+    const CommandSpec *spec = nullptr;
+    bool onlyWords = false;
+
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &arg = arguments.at(i);
+        const bool isOption = !onlyWords && arg.startsWith(QLatin1String("-")) && arg != QLatin1String("-");
+        if (!isOption) {
+            if (!spec && args.command.isEmpty()) {
+                spec = findCommand(arg);
+                if (!spec)
+                    throw UsageError(QStringLiteral("unknown command '%1'").arg(arg));
+                args.command = arg;
+            } else {
+                args.words << arg;
+            }
+            continue;
+        }
+        if (arg == QLatin1String("--")) {
+            onlyWords = true;
+            continue;
+        }
+        if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
+            args.help = true;
+            continue;
+        }
+        if (!arg.startsWith(QLatin1String("--")))
+            throw UsageError(QStringLiteral("unknown option '%1'").arg(arg));
+
+        QString name = arg.mid(2);
+        std::optional<QString> inlineValue;
+        if (const qsizetype eq = name.indexOf(QLatin1Char('=')); eq >= 0) {
+            inlineValue = name.mid(eq + 1);
+            name.truncate(eq);
+        }
+
+        const bool takesValue = name == QLatin1String("home") || (spec && spec->valueOptions.contains(name));
+        const bool isFlag = spec && spec->flagOptions.contains(name);
+        if (!takesValue && !isFlag) {
+            if (!spec)
+                throw UsageError(QStringLiteral("unknown option '--%1' before the command").arg(name));
+            throw UsageError(QStringLiteral("%1 has no option '--%2'").arg(spec->name, name));
+        }
+        if (isFlag) {
+            if (inlineValue)
+                throw UsageError(QStringLiteral("--%1 takes no value").arg(name));
+            if (args.flags.contains(name))
+                throw UsageError(QStringLiteral("--%1 given twice").arg(name));
+            args.flags.insert(name);
+            continue;
+        }
+        if (!inlineValue) {
+            // The next argument is the value even when it starts with '-' (negative ids and times).
+            if (i + 1 >= arguments.size())
+                throw UsageError(QStringLiteral("--%1 needs a value").arg(name));
+            inlineValue = arguments.at(++i);
+        }
+        if (name == QLatin1String("home")) {
+            if (!args.home.isEmpty())
+                throw UsageError(QStringLiteral("--home given twice"));
+            if (inlineValue->isEmpty())
+                throw UsageError(QStringLiteral("--home needs a folder"));
+            args.home = *inlineValue;
+            continue;
+        }
+        if (args.values.contains(name))
+            throw UsageError(QStringLiteral("--%1 given twice").arg(name));
+        args.values.insert(name, *inlineValue);
+    }
+
+    if (args.help)
+        return args;
+    if (!spec)
+        throw UsageError(QStringLiteral("missing command (see tavelle --help)"));
+    if (args.words.size() < spec->minWords || args.words.size() > spec->maxWords)
+        throw UsageError(spec->wordsHint);
+    return args;
+}
+
+qint64 parseInteger(const QString &text, const QString &what)
+{
+    bool ok = false;
+    const qint64 v = text.toLongLong(&ok);
+    if (!ok || text.trimmed() != text) // toLongLong forgives surrounding blanks; an id should not
+        throw UsageError(QStringLiteral("%1 must be an integer, got '%2'").arg(what, text));
+    return v;
+}

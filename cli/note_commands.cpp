@@ -1,0 +1,143 @@
+#include "note_commands.h"
+
+#include "cli_args.h"
+#include "cli_session.h"
+#include "json_out.h"
+
+#include "dao/app_db.h"
+#include "dao/note_dao.h"
+#include "utils/app_error.h"
+#include "utils/await.h"
+
+#include <functional>
+
+namespace {
+
+// Each command checks its arguments first and hands back the work, so wrong usage never opens
+// (or creates) anything in the diary folder.
+using Action = std::function<void()>;
+
+NoteDao &dao() { return AppDB::instance().noteDao(); }
+
+void printNotes(const QList<Note> &notes)
+{
+    for (const Note &n : notes)
+        printJsonLine(n.toJson());
+}
+
+Note findNote(qint64 id)
+{
+    for (const Note &n : awaitFuture(dao().noteRepository.all()))
+        if (n.id == id)
+            return n;
+    throw AppError(QStringLiteral("no note with id %1").arg(id));
+}
+
+Action add(const CliArgs &args)
+{
+    const QString content = args.words.at(0);
+    const QString title = args.value("title").value_or(QString());
+    std::optional<qint64> time;
+    if (const auto t = args.value("time"))
+        time = parseInteger(*t, "--time");
+    qint64 categoryId = -1;
+    if (const auto c = args.value("category"))
+        categoryId = parseInteger(*c, "--category");
+    return [=] {
+        Note note; // id and time are "now", the rest the record's defaults
+        note.content = content;
+        note.title = title;
+        note.categoryId = categoryId;
+        if (time)
+            note.time = *time;
+        awaitFuture(dao().insert(note));
+        printJsonLine(note.toJson());
+    };
+}
+
+Action list(const CliArgs &args)
+{
+    const auto category = args.value("category");
+    if (category && args.flag("trash"))
+        throw UsageError("list takes either --trash or --category, not both");
+    if (args.flag("trash"))
+        return [] { printNotes(awaitFuture(dao().getTrash())); };
+    if (category) {
+        const qint64 id = parseInteger(*category, "--category");
+        return [id] { printNotes(awaitFuture(dao().getByCategory(id))); };
+    }
+    return [] { printNotes(awaitFuture(dao().getByTimeDesc())); };
+}
+
+Action search(const CliArgs &args)
+{
+    const QString keywords = args.words.at(0);
+    const auto yearText = args.value("year");
+    const auto monthText = args.value("month");
+    if (bool(yearText) != bool(monthText))
+        throw UsageError("search needs both --year and --month, or neither");
+    std::optional<int> year;
+    std::optional<int> month;
+    if (yearText) {
+        const qint64 y = parseInteger(*yearText, "--year");
+        const qint64 m = parseInteger(*monthText, "--month");
+        if (y < 1 || y > 9999)
+            throw UsageError(QStringLiteral("--year must be between 1 and 9999, got %1").arg(y));
+        if (m < 1 || m > 12)
+            throw UsageError(QStringLiteral("--month must be between 1 and 12, got %1").arg(m));
+        year = int(y);
+        month = int(m);
+    }
+    return [=] { printNotes(awaitFuture(dao().search(keywords, year, month))); };
+}
+
+Action trash(const CliArgs &args)
+{
+    const qint64 id = parseInteger(args.words.at(0), "ID");
+    return [id] {
+        Note note = findNote(id);
+        note.isRemove = 1;
+        awaitFuture(dao().update(note));
+        printJsonLine(note.toJson());
+    };
+}
+
+Action purge(const CliArgs &args)
+{
+    const qint64 id = parseInteger(args.words.at(0), "ID");
+    return [id] {
+        const Note note = findNote(id);
+        if (awaitFuture(dao().remove(id)) == 0)
+            throw AppError(QStringLiteral("no note with id %1").arg(id));
+        printJsonLine(note.toJson());
+    };
+}
+
+} // namespace
+
+bool isNoteCommand(const QString &command)
+{
+    static const QStringList names{"add", "list", "search", "trash", "purge"};
+    return names.contains(command);
+}
+
+int runNoteCommand(const CliArgs &args, CliSession &session)
+{
+    Action action;
+    if (args.command == QLatin1String("add"))
+        action = add(args);
+    else if (args.command == QLatin1String("list"))
+        action = list(args);
+    else if (args.command == QLatin1String("search"))
+        action = search(args);
+    else if (args.command == QLatin1String("trash"))
+        action = trash(args);
+    else if (args.command == QLatin1String("purge"))
+        action = purge(args);
+    else
+        throw UsageError(QStringLiteral("unknown command '%1'").arg(args.command));
+    session.openSettings();
+    session.openDatabase();
+    action();
+    return 0;
+}

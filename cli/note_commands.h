@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+struct CliArgs;
+class CliSession;
+
+bool isNoteCommand(const QString &command);
+
+// add, list, search, trash and purge over the note database; notes are printed as JSON lines.
+// Usage faults throw UsageError before anything is opened; failures throw anything else.
+int runNoteCommand(const CliArgs &args, CliSession &session);
