@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QString>
+#include <functional>
+
 class QMainWindow;
 
 // The library's entry: opens local storage, builds the shared state and puts the interface into
@@ -8,4 +11,6 @@ class QMainWindow;
 class AppMain {
 public:
     static int start(QMainWindow &window);
+    // How a failed start is shown; a modal message box unless replaced (tests).
+    static void setFailurePresenter(std::function<void(QMainWindow &, const QString &)> presenter);
 };

@@ -1,9 +1,11 @@
 #include "my_app.h"
 
+#include "provider/app_providers.h"
 #include "widget/corner_ribbon.h"
 #include "widget/home_page.h"
 #include "widget/theme.h"
 
+#include <QVariant>
 #include <QVBoxLayout>
 
 MyApp::MyApp(QWidget *parent) : QWidget(parent)
@@ -14,6 +16,9 @@ MyApp::MyApp(QWidget *parent) : QWidget(parent)
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
+
+    // Pages find the shared state objects by walking up to the root.
+    setProperty("tavelleProviders", QVariant::fromValue(new AppProviders(this)));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

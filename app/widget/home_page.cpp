@@ -1,3 +1,127 @@
 #include "widget/home_page.h"
 
-HomePage::HomePage(QWidget *parent) : QWidget(parent) {}
+#include "dao/app_db.h"
+#include "dao/deva_diru.h"
+#include "dao/note_dao.h"
+#include "provider/setting_provider.h"
+#include "provider/user_provider.h"
+#include "utils/future_util.h"
+#include "utils/log.h"
+#include "widget/home/home_left_expand_widget.h"
+#include "widget/home/home_left_shrink_widget.h"
+#include "widget/home/welcome_note.h"
+#include "widget/time_line/timeline_widget.h"
+#include "widget/trash/trash_widget.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QTimer>
+
+NoteListWrap &HomePage::allNoteListWrap()
+{
+    static NoteListWrap wrap = [] {
+        NoteListWrap w;
+        w.titleInfo->title = QStringLiteral("全部日记");
+        w.titleInfo->listType = NoteTitleInfo::All;
+        return w;
+    }();
+    return wrap;
+}
+
+HomePage::HomePage(QWidget *parent) : QWidget(parent)
+{
+    m_row = new QHBoxLayout(this);
+    m_row->setContentsMargins(0, 0, 0, 0);
+    m_row->setSpacing(0);
+
+    auto *divider = new QFrame(this);
+    divider->setFixedWidth(1);
+    divider->setAutoFillBackground(true);
+    divider->setStyleSheet(QStringLiteral("background-color: rgba(0, 0, 0, 31);"));
+    m_row->addWidget(divider);
+
+    rebuildPanel();
+    setContent(new TimelineWidget(allNoteListWrap(), {}, this), 1);
+
+    connect(SettingProvider::of(this), &SettingProvider::changed, this, &HomePage::rebuildPanel);
+    QTimer::singleShot(0, this, &HomePage::afterFirstFrame);
+    loadOrRefresh();
+}
+
+void HomePage::afterFirstFrame()
+{
+    UserProvider::of(this);
+    SettingProvider::of(this)->init();
+    const QString deviceId = DevaDiru::instance().getDeviceId();
+    Q_UNUSED(deviceId); // the launch report is sent once the service client exists
+    rebuildPanel();
+}
+
+void HomePage::rebuildPanel()
+{
+    const bool wide = SettingProvider::of(this)->getHomePanelExpand() != 0;
+    if (m_panel && (qobject_cast<HomeLeftExpandWidget *>(m_panel) != nullptr) == wide)
+        return;
+    NavPanel *panel = wide ? static_cast<NavPanel *>(new HomeLeftExpandWidget(this))
+                           : static_cast<NavPanel *>(new HomeLeftShrinkWidget(this));
+    connect(panel, &NavPanel::itemFunction, this, &HomePage::getItemFunctions);
+    if (m_panel) {
+        m_row->replaceWidget(m_panel, panel);
+        m_panel->deleteLater();
+    } else {
+        m_row->insertWidget(0, panel);
+    }
+    m_panel = panel;
+}
+
+void HomePage::setContent(QWidget *page, int index)
+{
+    if (m_content) {
+        m_row->replaceWidget(m_content, page);
+        m_content->deleteLater();
+    } else {
+        m_row->addWidget(page, 1);
+    }
+    m_content = page;
+    m_contentIndex = index;
+    emit contentChanged(index);
+}
+
+void HomePage::getItemFunctions(int index)
+{
+    switch (index) {
+    case 1:
+        setContent(new TimelineWidget(allNoteListWrap(), {}, this), 1);
+        loadOrRefresh();
+        return;
+    case 4:
+        setContent(new TrashWidget(this), 4);
+        return;
+    case 2: case 3: case 5: case 6: case 8:
+        // Pages still to come show an empty content page.
+        if (index != m_contentIndex)
+            setContent(new QWidget(this), index);
+        return;
+    default:
+        return;
+    }
+}
+
+void HomePage::initFirstData()
+{
+    DevaDiru &store = DevaDiru::instance();
+    if (!store.getFirst())
+        return;
+    // Stored before the insert, so a failed insert is not repeated on every start.
+    store.setFirst();
+    AppDB::instance().noteDao().insert(makeWelcomeNote());
+}
+
+void HomePage::loadOrRefresh()
+{
+    initFirstData();
+    whenReady(this, AppDB::instance().noteDao().getByTimeDesc(), [this](const QList<Note> &notes) {
+        *allNoteListWrap().notes = toNoteList(notes);
+        setContent(new TimelineWidget(allNoteListWrap(), {}, this), 1);
+    });
+}

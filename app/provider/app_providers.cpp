@@ -1,0 +1,51 @@
+#include "provider/app_providers.h"
+
+#include "provider/setting_provider.h"
+#include "provider/user_provider.h"
+
+#include <QVariant>
+#include <QWidget>
+
+namespace {
+const char *kProperty = "tavelleProviders";
+} // namespace
+
+AppProviders::AppProviders(QObject *parent) : QObject(parent) {}
+AppProviders::~AppProviders() = default;
+
+AppProviders *AppProviders::of(QWidget *widget)
+{
+    for (QWidget *w = widget; w; w = w->parentWidget())
+        if (auto *p = w->property(kProperty).value<AppProviders *>())
+            return p;
+    static AppProviders fallback;
+    return &fallback;
+}
+
+NoteProvider &AppProviders::note()
+{
+    if (!m_note)
+        m_note = new NoteProvider(this);
+    return *m_note;
+}
+
+UserProvider &AppProviders::user()
+{
+    if (!m_user)
+        m_user = new UserProvider(this);
+    return *m_user;
+}
+
+SettingProvider &AppProviders::setting()
+{
+    if (!m_setting)
+        m_setting = new SettingProvider(this);
+    return *m_setting;
+}
+
+UIProvider &AppProviders::ui()
+{
+    if (!m_ui)
+        m_ui = new UIProvider(this);
+    return *m_ui;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QObject>
+#include <memory>
+
+class NoteProvider;
+class SettingProvider;
+class UIProvider;
+class UserProvider;
+class QWidget;
+
+// The shared state objects of the application root, each made on its first lookup.
+class AppProviders : public QObject {
+    Q_OBJECT
+public:
+    explicit AppProviders(QObject *parent = nullptr);
+    ~AppProviders() override;
+
+    // The providers of the root that holds `widget`; a process-wide set when it has none
+    // (widgets built on their own, as in tests).
+    static AppProviders *of(QWidget *widget);
+
+    NoteProvider &note();
+    UserProvider &user();
+    SettingProvider &setting();
+    UIProvider &ui();
+
+private:
+    NoteProvider *m_note = nullptr;
+    UserProvider *m_user = nullptr;
+    SettingProvider *m_setting = nullptr;
+    UIProvider *m_ui = nullptr;
+};
+
+// Held at the root only; no page reads them.
+class NoteProvider : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+};
+
+class UIProvider : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+};

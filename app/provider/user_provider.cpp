@@ -1,0 +1,27 @@
+#include "provider/user_provider.h"
+
+#include "dao/deva_diru.h"
+#include "provider/app_providers.h"
+
+UserProvider *UserProvider::of(QWidget *widget) { return &AppProviders::of(widget)->user(); }
+
+std::optional<UserInfo> UserProvider::getUserInfo()
+{
+    if (!m_user)
+        m_user = DevaDiru::instance().getUser();
+    return m_user;
+}
+
+void UserProvider::setUserInfo(const UserInfo &info)
+{
+    DevaDiru::instance().putUser(info); // throws before anything changes when the write fails
+    m_user = info;
+    emit changed();
+}
+
+void UserProvider::clearUserInfo()
+{
+    DevaDiru::instance().putUser(std::nullopt);
+    m_user.reset();
+    emit changed();
+}

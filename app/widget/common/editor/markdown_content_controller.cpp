@@ -1,0 +1,37 @@
+#include "widget/common/editor/markdown_content_controller.h"
+
+#include "utils/log.h"
+#include "widget/common/editor/markdown_editor.h"
+#include "widget/common/editor/note_saver.h"
+
+MarkdownContentController::MarkdownContentController(NoteSaver *saver, MarkdownEditor *editor, QObject *parent)
+    : QObject(parent), m_saver(saver), m_note(saver->note()), m_editor(editor)
+{
+    m_editor->setTextByCode(m_note->content);
+    connect(m_editor, &QPlainTextEdit::textChanged, this, &MarkdownContentController::onTextChanged);
+}
+
+QString MarkdownContentController::text() const { return m_editor->text(); }
+
+std::optional<std::pair<int, int>> MarkdownContentController::selection() const { return m_editor->selection(); }
+
+void MarkdownContentController::replace(int start, int end, const QString &piece, int cursorAt)
+{
+    m_editor->replaceRange(start, end, piece, cursorAt);
+}
+
+void MarkdownContentController::append(const QString &piece) { m_editor->appendByCode(piece); }
+
+void MarkdownContentController::reload() { m_editor->setTextByCode(m_note->content); }
+
+void MarkdownContentController::onTextChanged()
+{
+    const QString text = m_editor->text();
+    if (text == m_note->content)
+        return;
+    logLine(QStringLiteral("newValue = ") + text);
+    logLine(QStringLiteral("content = ") + m_note->content);
+    m_note->content = text;
+    m_saver->save();
+    emit changed();
+}

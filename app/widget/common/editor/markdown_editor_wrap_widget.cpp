@@ -1,0 +1,177 @@
+#include "widget/common/editor/markdown_editor_wrap_widget.h"
+
+#include "app_proxy/app_path.h"
+#include "utils/log.h"
+#include "widget/common/editor/markdown_content_controller.h"
+#include "widget/common/editor/markdown_editor.h"
+#include "widget/common/editor/markdown_title_controller.h"
+#include "widget/common/editor/markdown_tool_bar.h"
+#include "widget/common/editor/note_saver.h"
+#include "widget/common/editor/thin_line.h"
+#include "widget/common/editor_pickers/editor_top_bar_right.h"
+#include "widget/common/editor_pickers/location_row.h"
+#include "widget/common/preview/markdown_preview_widget.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kSideMargin = 20;
+constexpr int kModeIconSize = 22;
+constexpr int kTopBarGap = 33;
+
+QIcon modeIcon(int mode)
+{
+    return QIcon(mode == MarkdownEditorWrapWidget::Edit ? QStringLiteral(":/assets/images/ic_preview.svg")
+                                                        : QStringLiteral(":/assets/images/ic_edit.svg"));
+}
+} // namespace
+
+MarkdownEditorWrapWidget::MarkdownEditorWrapWidget(NotePtr note, bool hasRow, QWidget *parent)
+    : QWidget(parent), m_note(std::move(note))
+{
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    pal.setColor(QPalette::Base, Qt::white);
+    setPalette(pal);
+
+    m_saver = new NoteSaver(m_note, hasRow, this);
+    connect(m_saver, &NoteSaver::created, this, &MarkdownEditorWrapWidget::noteCreated);
+
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(kSideMargin, 10, kSideMargin, 0);
+    m_layout->setSpacing(0);
+    m_layout->addWidget(buildPreviewToolBar());
+    m_layout->addSpacing(16);
+    m_title = buildTitleTextField();
+    m_layout->addWidget(m_title);
+
+    m_editor = new MarkdownEditor(QString(), this);
+    m_titleController = new MarkdownTitleController(m_saver, m_title, this);
+    m_content = new MarkdownContentController(m_saver, m_editor, this);
+    connect(m_titleController, &MarkdownTitleController::changed, this, &MarkdownEditorWrapWidget::onFieldChanged);
+    connect(m_content, &MarkdownContentController::changed, this, &MarkdownEditorWrapWidget::onFieldChanged);
+
+    m_toolBar = new MarkdownToolBar(m_content, this);
+    m_layout->addWidget(m_toolBar);
+    m_layout->addSpacing(5);
+    m_layout->addWidget(new ThinLine(this));
+    m_layout->addWidget(m_editor, 1);
+    m_layout->addWidget(new ThinLine(this));
+    m_layout->addWidget(buildLocation());
+}
+
+MarkdownEditorWrapWidget::~MarkdownEditorWrapWidget() { logLine(QStringLiteral("dispose")); }
+
+QWidget *MarkdownEditorWrapWidget::buildPreviewToolBar()
+{
+    auto *bar = new QWidget(this);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    // The mode switch (buildToolbarLeft).
+    m_modeSwitch = new QToolButton(bar);
+    m_modeSwitch->setObjectName(QStringLiteral("modeSwitch"));
+    m_modeSwitch->setAutoRaise(true);
+    m_modeSwitch->setFocusPolicy(Qt::NoFocus);
+    m_modeSwitch->setCursor(Qt::PointingHandCursor);
+    m_modeSwitch->setIconSize(QSize(kModeIconSize, kModeIconSize));
+    m_modeSwitch->setIcon(modeIcon(m_mode));
+    connect(m_modeSwitch, &QToolButton::clicked, this, &MarkdownEditorWrapWidget::switchMode);
+    row->addWidget(m_modeSwitch);
+    row->addSpacing(kTopBarGap);
+
+    // The weather, mood and "more" controls (buildToolbarRight).
+    auto *right = new EditorTopBarRight(m_note, bar);
+    connect(right, &EditorTopBarRight::noteUpdated, this, &MarkdownEditorWrapWidget::onPickerChanged);
+    connect(right, &EditorTopBarRight::timeChanged, this, &MarkdownEditorWrapWidget::onTimeChanged);
+    row->addWidget(right);
+    row->addStretch(1);
+    return bar;
+}
+
+QLineEdit *MarkdownEditorWrapWidget::buildTitleTextField()
+{
+    auto *field = new QLineEdit(this);
+    field->setObjectName(QStringLiteral("titleField"));
+    field->setFrame(false);
+    field->setPlaceholderText(QStringLiteral("日记标题"));
+    QFont f = field->font();
+    f.setBold(true);
+    f.setPixelSize(18);
+    field->setFont(f);
+    QPalette pal = field->palette();
+    pal.setColor(QPalette::Text, Qt::black);
+    field->setPalette(pal);
+    return field;
+}
+
+QWidget *MarkdownEditorWrapWidget::buildLocation()
+{
+    auto *row = new LocationRow(m_note, this);
+    connect(row, &LocationRow::noteUpdated, this, &MarkdownEditorWrapWidget::onPickerChanged);
+    return row;
+}
+
+QString MarkdownEditorWrapWidget::previewText(const QString &content)
+{
+    // The assets folder is looked up afresh each time: the documents folder may have moved.
+    return AppPath::resolveAssetsForFileUrl(content);
+}
+
+void MarkdownEditorWrapWidget::switchMode()
+{
+    m_mode = m_mode == Edit ? Preview : Edit;
+    m_modeSwitch->setIcon(modeIcon(m_mode));
+    if (m_mode == Preview) {
+        m_editor->hide();
+        showPreview();
+        return;
+    }
+    delete m_preview;
+    m_preview = nullptr;
+    // The source comes back as newly opened: same text, no usable cursor yet.
+    m_content->reload();
+    m_editor->show();
+}
+
+void MarkdownEditorWrapWidget::showPreview()
+{
+    auto *preview = new MarkdownPreviewWidget(previewText(m_note->content), this);
+    preview->setObjectName(QStringLiteral("preview"));
+    const int at = m_layout->indexOf(m_editor);
+    if (m_preview) {
+        m_layout->replaceWidget(m_preview, preview);
+        delete m_preview;
+    } else {
+        m_layout->insertWidget(at, preview, 1);
+    }
+    m_preview = preview;
+    preview->show();
+}
+
+void MarkdownEditorWrapWidget::onFieldChanged()
+{
+    // The toolbar works in preview mode too; show its change right away.
+    if (m_mode == Preview && sender() == m_content)
+        showPreview();
+    emit noteEdited(m_note->id);
+}
+
+void MarkdownEditorWrapWidget::onPickerChanged()
+{
+    // The controls wrote the note with an update, which finds nothing for a note without a row.
+    m_saver->ensureRow();
+    emit noteEdited(m_note->id);
+}
+
+void MarkdownEditorWrapWidget::onTimeChanged()
+{
+    m_saver->ensureRow();
+    emit noteEdited(m_note->id);
+    emit noteChanged();
+}

@@ -1,0 +1,106 @@
+#include "widget/common/editor/markdown_tool_bar.h"
+
+#include "app_proxy/app_path.h"
+#include "utils/log.h"
+#include "widget/category/category_dialog_util.h"
+#include "widget/common/editor/markdown_content_controller.h"
+#include "widget/common/editor/toolbar_icons.h"
+
+#include <QDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QToolButton>
+
+const QString MarkdownToolBar::kTableTemplate = QStringLiteral(
+    "| 左对齐 | 右对齐 | 居中对齐 |\n| :-----| ----: | :----: |\n| 单元格 | 单元格 | 单元格 |\n| 单元格 | 单元格 | 单元格 |");
+
+namespace {
+constexpr int kIconSize = 18;
+} // namespace
+
+MarkdownToolBar::MarkdownToolBar(MarkdownContentController *controller, QWidget *parent)
+    : QWidget(parent), m_controller(controller)
+{
+    setFixedHeight(kHeight);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(kGap);
+    layout->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    QToolButton *bold = addButton(QStringLiteral("bold"), [this] { addWrap(QStringLiteral("**")); });
+    bold->setText(QStringLiteral("B"));
+    QFont boldFont = bold->font();
+    boldFont.setBold(true);
+    boldFont.setPixelSize(16);
+    bold->setFont(boldFont);
+
+    QToolButton *strike = addButton(QStringLiteral("strike"), [this] { addWrap(QStringLiteral("~~")); });
+    strike->setText(QStringLiteral("T"));
+    QFont strikeFont = boldFont;
+    strikeFont.setStrikeOut(true);
+    strike->setFont(strikeFont);
+
+    addButton(QStringLiteral("picture"), [this] { buildSelectPictureDialog(); })->setIcon(ToolbarIcons::picture());
+    addButton(QStringLiteral("task"), [this] {
+        addWrapWithStartEnd(QStringLiteral("\n- [ ] "), QString());
+    })->setIcon(ToolbarIcons::checkBoxEmpty());
+    addButton(QStringLiteral("taskDone"), [this] {
+        addWrapWithStartEnd(QStringLiteral("\n- [x] "), QString());
+    })->setIcon(ToolbarIcons::checkBoxTicked());
+    addButton(QStringLiteral("link"), [this] {
+        addWrapWithStartEnd(QStringLiteral("\n []("), QStringLiteral(")"));
+    })->setIcon(ToolbarIcons::link());
+    addButton(QStringLiteral("table"), [this] { addWrapWithStartEnd(kTableTemplate, QString()); })
+        ->setIcon(ToolbarIcons::asset(QStringLiteral("assets/images/ic_sheet.svg")));
+}
+
+QToolButton *MarkdownToolBar::addButton(const QString &name, std::function<void()> action)
+{
+    auto *button = new QToolButton(this);
+    button->setObjectName(name + QStringLiteral("Button"));
+    button->setAutoRaise(true);
+    // Keeps the body's focus and selection when a button is pressed.
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setIconSize(QSize(kIconSize, kIconSize));
+    button->setCursor(Qt::PointingHandCursor);
+    connect(button, &QToolButton::clicked, this, std::move(action));
+    layout()->addWidget(button);
+    return button;
+}
+
+void MarkdownToolBar::addWrapWithStartEnd(const QString &start, const QString &end)
+{
+    const auto selection = m_controller->selection();
+    if (!selection)
+        return;
+    const auto [s, e] = *selection;
+    const QString piece = start + m_controller->text().mid(s, e - s) + end;
+    logLine(QStringLiteral("start = %1  end = %2  content = %3").arg(s).arg(e).arg(piece));
+    m_controller->replace(s, e, piece, s + int(start.size()) + (e - s));
+}
+
+QDialog *MarkdownToolBar::buildSelectPictureDialog()
+{
+    QDialog *dialog =
+        CategoryDialogUtil::selectPictureDialog(this, [this](const QString &text) { return addPicture(text); });
+    dialog->open();
+    return dialog;
+}
+
+bool MarkdownToolBar::addPicture(const QString &text)
+{
+    QString piece;
+    if (text.startsWith(QLatin1String("http"))) {
+        piece = QStringLiteral("\n ![](") + text + QLatin1Char(')');
+    } else {
+        const QString base = QFileInfo(text).fileName();
+        logLine(QStringLiteral("copy ") + text + QStringLiteral(" to ") + AppPath::getAssetsDir() +
+                QStringLiteral("image/") + base);
+        if (!CategoryDialogUtil::copyToPictureFolder(text))
+            return false;
+        piece = QStringLiteral("\n ![](") + AppPath::kAssetsScheme + QStringLiteral("image/") + base + QLatin1Char(')');
+    }
+    // A picture always goes to the end of the body, wherever the cursor is.
+    m_controller->append(piece);
+    return true;
+}

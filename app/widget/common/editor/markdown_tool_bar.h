@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+class MarkdownContentController;
+class QDialog;
+class QToolButton;
+
+// The row of seven Markdown buttons under the title: bold, strikethrough, picture, open task,
+// done task, link, table. Every change goes through the body's controller, so the note is
+// written at once.
+class MarkdownToolBar : public QWidget {
+    Q_OBJECT
+public:
+    MarkdownToolBar(MarkdownContentController *controller, QWidget *parent = nullptr);
+
+    static const QString kTableTemplate;
+    static constexpr int kHeight = 50;
+    static constexpr int kGap = 20;
+
+    void addWrap(const QString &marker) { addWrapWithStartEnd(marker, marker); }
+    // Wraps the body's selection in `start` and `end` and puts the cursor just before `end`.
+    // Does nothing while the body has no usable cursor.
+    void addWrapWithStartEnd(const QString &start, const QString &end);
+    // Opens the picture dialog (modal, not blocking); it accepts once a picture was added.
+    QDialog *buildSelectPictureDialog();
+    // The dialog's callback: a web link ("http…") or a local picture file, added as a Markdown
+    // picture at the end of the body. False (nothing added) when the file cannot be copied.
+    bool addPicture(const QString &text);
+
+private:
+    QToolButton *addButton(const QString &name, std::function<void()> action);
+
+    MarkdownContentController *m_controller;
+};

@@ -1,0 +1,249 @@
+#include "widget/common/note_list/note_card_delegate.h"
+
+#include "app_proxy/picture_cache.h"
+#include "assets/asset_images.h"
+#include "model/note_list_wrap.h"
+#include "utils/date_util.h"
+#include "widget/common/note_list/note_list_model.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QSvgRenderer>
+#include <QTextLayout>
+#include <QWidget>
+#include <QtMath>
+
+namespace {
+const QColor kGrey(0xFF757C89);
+const QColor kLineGrey(0xFFEEEEEE);
+const QColor kEmptyPicture(0xFFF3F4F6);
+// Two lines never need more than this much of a long body.
+constexpr int kContentPrefix = 400;
+
+QRect cardRect(const QStyleOptionViewItem &option, int row)
+{
+    QRect r = option.rect;
+    if (row > 0)
+        r.setTop(r.top() + NoteCardDelegate::kCardGap);
+    return r.adjusted(1, 0, -1, -1); // room for the raised surface's shadow
+}
+} // namespace
+
+NoteCardDelegate::NoteCardDelegate(PictureCache &pictures, QObject *parent)
+    : QStyledItemDelegate(parent), m_pictures(pictures)
+{
+}
+
+const NoteCardDelegate::Fonts &NoteCardDelegate::fonts(const QFont &base) const
+{
+    if (m_fontsReady && m_fonts.base == base)
+        return m_fonts;
+    Fonts f;
+    f.base = base;
+    f.title = base;
+    f.title.setPixelSize(16);
+    f.title.setBold(true);
+    f.content = base;
+    f.content.setPixelSize(14);
+    f.date = base;
+    f.date.setPixelSize(12);
+    f.titleHeight = QFontMetrics(f.title).height();
+    f.contentLineHeight = QFontMetrics(f.content).height();
+    f.rowHeight = qMax(kIconSize, QFontMetrics(f.date).height());
+    // padding, title, gap 10, two content lines, gap, line, gap, row, padding
+    f.textBlockHeight = kPadding + f.titleHeight + 10 + 2 * f.contentLineHeight + 12 + 1 + 12 + f.rowHeight + kPadding;
+    m_fonts = f;
+    m_fontsReady = true;
+    return m_fonts;
+}
+
+QSize NoteCardDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const Fonts &f = fonts(option.font);
+    int height = 2 * kBorder + f.textBlockHeight + 1;
+    if (!index.data(NoteListModel::PictureRole).toString().isEmpty())
+        height += kPictureHeight;
+    if (index.row() > 0)
+        height += kCardGap;
+    // The view stretches cards to its width; ask for little so no horizontal scrolling appears.
+    return {kPictureMinWidth, height};
+}
+
+QRect NoteCardDelegate::pictureRect(const QRect &surface)
+{
+    const int width = qBound(kPictureMinWidth, surface.width(), kPictureMaxWidth);
+    return {surface.left() + (surface.width() - width) / 2, surface.top(), width, kPictureHeight};
+}
+
+QSize NoteCardDelegate::pictureRequestSize(qreal devicePixelRatio)
+{
+    const qreal dpr = qMax<qreal>(1, devicePixelRatio);
+    return QSize(qCeil(kPictureMaxWidth * dpr), qCeil(kPictureHeight * dpr));
+}
+
+QStringList NoteCardDelegate::contentLines(const QString &text, const QFont &font, int width)
+{
+    if (text.isEmpty() || width <= 0)
+        return {};
+    QString prefix = text.left(kContentPrefix);
+    prefix.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(prefix, font);
+    QTextOption textOption;
+    textOption.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(textOption);
+    layout.beginLayout();
+    QStringList lines;
+    int secondStart = -1;
+    for (int i = 0; i < 2; ++i) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        if (i == 0)
+            lines << prefix.mid(line.textStart(), line.textLength());
+        else
+            secondStart = line.textStart();
+    }
+    layout.endLayout();
+    if (!lines.isEmpty())
+        lines.first().remove(QChar::LineSeparator);
+    if (secondStart < 0)
+        return lines;
+
+    QString rest = prefix.mid(secondStart);
+    const qsizetype lineEnd = rest.indexOf(QChar::LineSeparator);
+    bool more = text.size() > kContentPrefix;
+    if (lineEnd >= 0) {
+        more = more || lineEnd + 1 < rest.size();
+        rest.truncate(lineEnd);
+    }
+    const QFontMetrics metrics(font);
+    if (more && metrics.horizontalAdvance(rest + QStringLiteral("…")) <= width)
+        lines << rest + QStringLiteral("…");
+    else
+        lines << metrics.elidedText(rest, Qt::ElideRight, width);
+    return lines;
+}
+
+QPixmap NoteCardDelegate::tintedIcon(const QString &path, qreal dpr) const
+{
+    const QString key = path + QLatin1Char('@') + QString::number(dpr);
+    if (const auto it = m_icons.constFind(key); it != m_icons.cend())
+        return *it;
+    const int side = qCeil(kIconSize * dpr);
+    QImage image(side, side, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        QSvgRenderer renderer(path.startsWith(QLatin1String(":/")) ? path : QStringLiteral(":/") + path);
+        renderer.render(&p, QRectF(0, 0, side, side));
+    }
+    // Grey tones instead of a flat silhouette, so filled (coloured) icons keep their features:
+    // dark parts become the secondary grey, light parts fade towards white.
+    for (int y = 0; y < side; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < side; ++x) {
+            const qreal light = qGray(line[x]) / 255.0;
+            const auto mix = [light](int grey) { return qRound(grey + (255 - grey) * light * 0.85); };
+            line[x] = qRgba(mix(kGrey.red()), mix(kGrey.green()), mix(kGrey.blue()), qAlpha(line[x]));
+        }
+    }
+    QPixmap pixmap = QPixmap::fromImage(image);
+    pixmap.setDevicePixelRatio(dpr);
+    m_icons.insert(key, pixmap);
+    return pixmap;
+}
+
+void NoteCardDelegate::paintPicture(QPainter *painter, const QRect &box, const QString &location, qreal dpr) const
+{
+    painter->save();
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(box.adjusted(0, 0, 0, kRadius)), kRadius, kRadius); // top corners only
+    painter->setClipRect(box);
+    painter->setClipPath(clip, Qt::IntersectClip);
+    const QSize requestSize = pictureRequestSize(dpr);
+    const QImage image = m_pictures.cached(location, requestSize);
+    if (image.isNull()) {
+        painter->fillRect(box, kEmptyPicture);
+        m_pictures.request(location, requestSize);
+    } else {
+        // Cover the box: crop the overflow, keep the proportions.
+        const QSizeF wanted = QSizeF(box.size()).scaled(image.size(), Qt::KeepAspectRatio);
+        const QRectF source((image.width() - wanted.width()) / 2, (image.height() - wanted.height()) / 2,
+                            wanted.width(), wanted.height());
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        painter->drawImage(QRectF(box), image, source);
+    }
+    painter->restore();
+}
+
+void NoteCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const NotePtr note = index.data(NoteListModel::NoteRole).value<NotePtr>();
+    if (!note)
+        return;
+    const Fonts &f = fonts(option.font);
+    const bool selected = index.data(NoteListModel::SelectedRole).toBool();
+    const QString location = index.data(NoteListModel::PictureRole).toString();
+    const qreal dpr = option.widget ? option.widget->devicePixelRatioF() : painter->device()->devicePixelRatioF();
+
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QRect card = cardRect(option, index.row());
+
+    // White raised surface inside a 2-pixel frame that shows the highlight.
+    const QRectF surfaceF = QRectF(card).adjusted(kBorder, kBorder, -kBorder, -kBorder);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(QColor(0, 0, 0, 28));
+    painter->drawRoundedRect(surfaceF.translated(0, 1), kRadius, kRadius);
+    painter->setBrush(Qt::white);
+    painter->drawRoundedRect(surfaceF, kRadius, kRadius);
+    if (selected) {
+        painter->setBrush(Qt::NoBrush);
+        painter->setPen(QPen(QColor(kAccent), kBorder));
+        painter->drawRoundedRect(QRectF(card).adjusted(1, 1, -1, -1), kRadius, kRadius);
+    }
+
+    const QRect surface = surfaceF.toRect();
+    int y = surface.top();
+    if (!location.isEmpty()) {
+        const QRect box = pictureRect(surface);
+        paintPicture(painter, box, location, dpr);
+        y = box.bottom() + 1;
+    }
+
+    const int left = surface.left() + kPadding;
+    const int width = surface.width() - 2 * kPadding;
+    y += kPadding;
+    painter->setPen(Qt::black);
+    painter->setFont(f.title);
+    const QString title = note->title.isEmpty() ? QStringLiteral("(无标题)") : note->title;
+    painter->drawText(QRect(left, y, width, f.titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                      QFontMetrics(f.title).elidedText(QString(title).replace(QLatin1Char('\n'), QLatin1Char(' ')),
+                                                       Qt::ElideRight, width));
+    y += f.titleHeight + 10;
+
+    painter->setPen(kGrey);
+    painter->setFont(f.content);
+    const QStringList lines = contentLines(note->content, f.content, width);
+    for (int i = 0; i < lines.size(); ++i)
+        painter->drawText(QRect(left, y + i * f.contentLineHeight, width, f.contentLineHeight),
+                          Qt::AlignLeft | Qt::AlignVCenter, lines[i]);
+    y += 2 * f.contentLineHeight + 12;
+
+    painter->setPen(QPen(kLineGrey, 1));
+    painter->drawLine(QPointF(left, y + 0.5), QPointF(left + width, y + 0.5));
+    y += 1 + 12;
+
+    painter->setPen(kGrey);
+    painter->setFont(f.date);
+    const QString date = DateUtil::getTimeText(note->time);
+    const int dateWidth = QFontMetrics(f.date).horizontalAdvance(date);
+    painter->drawText(QRect(left, y, dateWidth, f.rowHeight), Qt::AlignLeft | Qt::AlignVCenter, date);
+    int x = left + dateWidth + kRowGap;
+    const int iconTop = y + (f.rowHeight - kIconSize) / 2;
+    painter->drawPixmap(x, iconTop, tintedIcon(AssetImages::weather().getWeather(note->weather, note->weatherLevel), dpr));
+    x += kIconSize + kRowGap;
+    painter->drawPixmap(x, iconTop, tintedIcon(AssetImages::emoji().getEmojiByMood(note->mood, note->moodLevel), dpr));
+    painter->restore();
+}

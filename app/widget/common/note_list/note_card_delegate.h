@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QFont>
+#include <QHash>
+#include <QPixmap>
+#include <QStyledItemDelegate>
+
+class PictureCache;
+struct Note;
+
+// Paints the note cards; no widget per card. A card's height depends only on whether it shows
+// a picture and whether it is the first card, so sizes are cheap for long lists.
+class NoteCardDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    static constexpr int kCardGap = 20;      // above every card but the first
+    static constexpr int kRadius = 10;
+    static constexpr int kBorder = 2;
+    static constexpr int kPictureMinWidth = 115;
+    static constexpr int kPictureMaxWidth = 360;
+    static constexpr int kPictureHeight = 206; // the largest the card allows (154..206)
+    static constexpr int kPadding = 14;
+    static constexpr int kIconSize = 14;
+    static constexpr int kRowGap = 15;
+    static constexpr QRgb kAccent = 0xFF7948EA;
+
+    explicit NoteCardDelegate(PictureCache &pictures, QObject *parent = nullptr);
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+    // The picture box of a card whose surface is `surface` wide, at its top.
+    static QRect pictureRect(const QRect &surface);
+    // The size pictures are requested at for a view of this pixel ratio.
+    static QSize pictureRequestSize(qreal devicePixelRatio);
+
+    // The first two lines of `text` laid out in `width`, the second cut with an ellipsis when
+    // more follows.
+    static QStringList contentLines(const QString &text, const QFont &font, int width);
+
+private:
+    struct Fonts {
+        QFont base, title, content, date;
+        int titleHeight = 0, contentLineHeight = 0, rowHeight = 0, textBlockHeight = 0;
+    };
+    const Fonts &fonts(const QFont &base) const;
+    QPixmap tintedIcon(const QString &path, qreal dpr) const;
+    void paintPicture(QPainter *painter, const QRect &box, const QString &location, qreal dpr) const;
+
+    PictureCache &m_pictures;
+    mutable Fonts m_fonts;
+    mutable bool m_fontsReady = false;
+    mutable QHash<QString, QPixmap> m_icons;
+};

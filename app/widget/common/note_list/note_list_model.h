@@ -1,0 +1,53 @@
+#pragma once
+
+#include "model/note_list_wrap.h"
+
+#include <QAbstractListModel>
+#include <QHash>
+
+// The cards of a note list over the host's very list of notes, which it changes in place.
+// Also holds the highlighted position and each card's picture location.
+class NoteListModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum Role {
+        NoteRole = Qt::UserRole + 1, // NotePtr
+        SelectedRole,                // bool
+        PictureRole,                 // QString, empty when the card shows no picture
+    };
+
+    explicit NoteListModel(std::shared_ptr<NoteList> notes, QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+
+    const std::shared_ptr<NoteList> &notes() const { return m_notes; }
+    NotePtr noteAt(int row) const;
+    int rowOf(const NotePtr &note) const;
+    int rowOfId(qint64 id) const;
+
+    // A position at or past the end highlights nothing.
+    int selected() const { return m_selected; }
+    void setSelected(int row);
+
+    // Where the card's picture comes from: found once per note id, and only for notes outside
+    // the trash, so later edits of the body keep the picture until the list is reloaded.
+    QString pictureAt(int row) const;
+
+    // Replaces the whole content of the list (reloads and searches).
+    void replaceAll(const NoteList &notes);
+    // The list was changed from outside: show it anew.
+    void reload();
+    void insertFirst(const NotePtr &note);
+    void removeAt(int row);
+    // A note object changed (the editor wrote into it): repaint its card.
+    void noteChanged(qint64 id);
+
+private:
+    void emitRowChanged(int row);
+
+    std::shared_ptr<NoteList> m_notes;
+    int m_selected = 0;
+    mutable QHash<qint64, QString> m_pictures;
+    mutable QString m_assetsDir;
+};

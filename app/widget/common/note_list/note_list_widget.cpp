@@ -1,0 +1,344 @@
+#include "widget/common/note_list/note_list_widget.h"
+
+#include "app_proxy/app_image.h"
+#include "app_proxy/picture_cache.h"
+#include "dao/app_db.h"
+#include "dao/category_dao.h"
+#include "dao/note_dao.h"
+#include "utils/future_util.h"
+#include "utils/log.h"
+#include "widget/common/note_list/note_card_delegate.h"
+#include "widget/common/note_list/note_list_model.h"
+#include "widget/common/note_list/note_menu_util.h"
+#include "widget/common/title/note_search_title.h"
+#include "widget/common/title/note_title_route.h"
+#include "widget/common/title/search_info.h"
+
+#include <QLabel>
+#include <QListView>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+NoteDao &noteDao() { return AppDB::instance().noteDao(); }
+
+// A title info in search mode belongs to a list that began as all notes or as one category.
+int baseType(const NoteTitleInfo &info)
+{
+    if (info.listType != NoteTitleInfo::Search)
+        return info.listType;
+    return info.categoryId ? NoteTitleInfo::OneCategory : NoteTitleInfo::All;
+}
+} // namespace
+
+NoteListWidget::NoteListWidget(const NoteListWrap &wrap, QWidget *parent)
+    : QWidget(parent), m_wrap(wrap), m_initType(baseType(*wrap.titleInfo))
+{
+    logLine(QStringLiteral("initType000= ") + QString::number(m_initType));
+    setFixedWidth(kWidth);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(19, 30, 19, 0);
+    column->setSpacing(18);
+    m_titleRoute = new NoteTitleRoute([this](const QVariant &data, int code) { actionCallback(data, code); },
+                                      m_wrap.titleInfo, this);
+    column->addWidget(m_titleRoute);
+
+    m_model = new NoteListModel(m_wrap.notes, this);
+    PictureCache &pictures = AppImage::cache();
+    m_view = new QListView(this);
+    m_view->setModel(m_model);
+    m_view->setItemDelegate(new NoteCardDelegate(pictures, m_view));
+    m_view->setSelectionMode(QAbstractItemView::NoSelection);
+    m_view->setFrameShape(QFrame::NoFrame);
+    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_view->verticalScrollBar()->setSingleStep(24);
+    // Long lists are measured in the background, a batch at a time.
+    m_view->setLayoutMode(QListView::Batched);
+    m_view->setBatchSize(200);
+    m_view->viewport()->setAutoFillBackground(false);
+    m_view->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    m_view->viewport()->installEventFilter(this);
+    connect(m_view, &QListView::clicked, this, [this](const QModelIndex &index) { openCard(index.row()); });
+    connect(&pictures, &PictureCache::loaded, this, [this](const QString &path) { onPictureLoaded(path); });
+
+    m_empty = new QLabel(QStringLiteral("没有找到日记"), this);
+    m_empty->setAlignment(Qt::AlignCenter);
+    QPalette pal = m_empty->palette();
+    pal.setColor(QPalette::WindowText, QColor(0xFF757C89));
+    m_empty->setPalette(pal);
+
+    m_stack = new QStackedWidget(this);
+    m_stack->addWidget(m_view);
+    m_stack->addWidget(m_empty);
+    column->addWidget(m_stack, 1);
+
+    auto *add = new QShortcut(QKeySequence::New, this);
+    connect(add, &QShortcut::activated, this, &NoteListWidget::addFromShortcut);
+    auto *find = new QShortcut(QKeySequence::Find, this);
+    connect(find, &QShortcut::activated, this, &NoteListWidget::searchFromShortcut);
+
+    rebuild();
+}
+
+int NoteListWidget::selectedPosition() const { return m_model->selected(); }
+
+bool NoteListWidget::isShowingEmpty() const { return m_stack->currentWidget() == m_empty; }
+
+void NoteListWidget::rebuild()
+{
+    m_titleRoute->refresh();
+    m_stack->setCurrentWidget(m_model->rowCount() == 0 ? static_cast<QWidget *>(m_empty) : m_view);
+    m_view->viewport()->update();
+}
+
+void NoteListWidget::actionCallback(const QVariant &data, int actionIndex)
+{
+    logLine(QStringLiteral("actionCallback data  = ") + actionDataText(data) + QStringLiteral("  actionIndex = ") +
+            QString::number(actionIndex));
+    switch (actionIndex) {
+    case NoteAction::Add:
+        insertNote(std::make_shared<Note>());
+        break;
+    case NoteAction::AddInCategory: {
+        auto note = std::make_shared<Note>();
+        note->categoryId = m_wrap.titleInfo->categoryId.value_or(-1);
+        insertNote(note);
+        break;
+    }
+    case NoteAction::OpenSearch:
+        m_wrap.titleInfo->listType = NoteTitleInfo::Search;
+        rebuild();
+        if (NoteSearchTitle *title = m_titleRoute->searchTitle())
+            title->focusField();
+        break;
+    case NoteAction::Search: {
+        const SearchInfo info = data.value<SearchInfo>();
+        if (m_initType == NoteTitleInfo::All)
+            search(info);
+        else
+            searchCategory(info);
+        break;
+    }
+    case NoteAction::CancelSearch:
+        cancelSearch();
+        break;
+    case NoteAction::CleanAll:
+        cleanAll();
+        break;
+    default:
+        break;
+    }
+}
+
+void NoteListWidget::openCard(int position)
+{
+    if (const NotePtr note = m_model->noteAt(position))
+        logLine(QStringLiteral("buildNoteItem note = ") + QString::fromStdString(note->toJson().dump()));
+    m_model->setSelected(position);
+    emit itemSelected(*m_wrap.notes, position);
+    rebuild();
+}
+
+void NoteListWidget::insertNote(const NotePtr &note)
+{
+    m_model->insertFirst(note);
+    // Not awaited: later writes of this note queue behind the insert on the database thread.
+    noteDao().insert(*note);
+    m_model->setSelected(0);
+    emit itemSelected(*m_wrap.notes, 0);
+    rebuild();
+    m_view->scrollToTop();
+}
+
+void NoteListWidget::replaceNotes(const QList<Note> &notes)
+{
+    m_model->replaceAll(toNoteList(notes));
+}
+
+void NoteListWidget::search(const SearchInfo &info)
+{
+    whenReady(this, noteDao().search(info.keywords, info.year, info.month), [this](const QList<Note> &notes) {
+        replaceNotes(notes);
+        rebuild();
+    });
+}
+
+void NoteListWidget::searchCategory(const SearchInfo &info)
+{
+    const qint64 categoryId = m_wrap.titleInfo->categoryId.value_or(-1);
+    whenReady(this, noteDao().searchCategory(categoryId, info.keywords, info.year, info.month),
+              [this](const QList<Note> &notes) {
+                  replaceNotes(notes);
+                  rebuild();
+              });
+}
+
+void NoteListWidget::cancelSearch()
+{
+    logLine(QStringLiteral("initType = ") + QString::number(m_initType));
+    if (m_initType == NoteTitleInfo::OneCategory)
+        restoreCategory();
+    else if (m_initType == NoteTitleInfo::All)
+        restoreAll();
+}
+
+void NoteListWidget::restoreAll()
+{
+    whenReady(this, noteDao().getByTimeDesc(), [this](const QList<Note> &notes) {
+        replaceNotes(notes);
+        m_wrap.titleInfo->listType = m_initType;
+        rebuild();
+    });
+}
+
+void NoteListWidget::restoreCategory()
+{
+    whenReady(this, noteDao().getByCategory(m_wrap.titleInfo->categoryId.value_or(-1)),
+              [this](const QList<Note> &notes) {
+                  replaceNotes(notes);
+                  m_wrap.titleInfo->listType = m_initType;
+                  rebuild();
+              });
+}
+
+void NoteListWidget::cleanAll()
+{
+    auto ids = std::make_shared<QList<qint64>>();
+    for (const NotePtr &note : std::as_const(*m_wrap.notes))
+        ids->append(note->id);
+    cleanFrom(ids, 0);
+}
+
+// One note after the other, each awaited: a failing delete stops the rest.
+void NoteListWidget::cleanFrom(std::shared_ptr<const QList<qint64>> ids, qsizetype next)
+{
+    if (next == ids->size()) {
+        m_model->replaceAll({});
+        rebuild();
+        return;
+    }
+    const qint64 id = ids->at(next);
+    logLine(QStringLiteral("delete = ") + QString::number(id));
+    whenReady(this, noteDao().noteRepository.remove(id), [this, ids, next](int) { cleanFrom(ids, next + 1); });
+}
+
+bool NoteListWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_view->viewport() && event->type() == QEvent::MouseButtonPress) {
+        auto *press = static_cast<QMouseEvent *>(event);
+        if (press->button() != Qt::LeftButton) {
+            // Only the menu press does anything; no other button moves the highlight.
+            if (NoteMenuUtil::isMenuPress(*press)) {
+                const QModelIndex index = m_view->indexAt(press->position().toPoint());
+                if (const NotePtr note = m_model->noteAt(index.row()))
+                    showCardMenu(note, press->globalPosition().toPoint());
+            }
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void NoteListWidget::showCardMenu(const NotePtr &note, const QPoint &globalPos)
+{
+    // Categories are read on each press: they may have changed on the category page.
+    whenReady(this, AppDB::instance().categoryDao().getByTimeDesc(),
+              [this, note, globalPos](const QList<Category> &categories) {
+                  whenReady(this, NoteMenuUtil::showNoteOperationMenu(this, globalPos),
+                            [this, note, globalPos, categories](int operation) {
+                                if (operation == NoteMenuUtil::Delete) {
+                                    deleteNote(note);
+                                } else if (operation == NoteMenuUtil::ChangeCategory) {
+                                    whenReady(this, NoteMenuUtil::showCategoryListMenu(this, globalPos, categories),
+                                              [this, note](const std::optional<qint64> &categoryId) {
+                                                  if (categoryId)
+                                                      changeCategory(note, *categoryId);
+                                              });
+                                }
+                            });
+              });
+}
+
+void NoteListWidget::deleteNote(const NotePtr &note)
+{
+    note->isRemove = 1;
+    logLine(QStringLiteral("delete title = ") + note->title);
+    // Position by identity once the write is done: the list may have changed meanwhile.
+    const auto removeCard = [this, note] {
+        const int i = m_model->rowOf(note);
+        if (i >= 0) {
+            m_model->removeAt(i);
+            const int count = m_model->rowCount();
+            const int open = i < count ? i : count - 1;
+            m_model->setSelected(open);
+            emit itemSelected(*m_wrap.notes, open);
+        }
+        rebuild();
+    };
+    if (m_wrap.titleInfo->listType == NoteTitleInfo::Trash)
+        whenReady(this, noteDao().remove(note->id), [removeCard](int) { removeCard(); });
+    else
+        whenReady(this, noteDao().update(*note), removeCard);
+}
+
+void NoteListWidget::changeCategory(const NotePtr &note, qint64 categoryId)
+{
+    note->categoryId = categoryId;
+    whenReady(this, noteDao().update(*note), [this, note] {
+        m_model->noteChanged(note->id);
+        rebuild();
+    });
+}
+
+void NoteListWidget::noteChanged(qint64 id) { m_model->noteChanged(id); }
+
+void NoteListWidget::selectNote(qint64 id)
+{
+    m_model->setSelected(m_model->rowOfId(id));
+}
+
+void NoteListWidget::notesReset()
+{
+    m_model->reload();
+    rebuild();
+}
+
+void NoteListWidget::onPictureLoaded(const QString &path)
+{
+    // Only painted cards asked for pictures: repaint the visible ones that show this one.
+    const QRect area = m_view->viewport()->rect();
+    const QModelIndex first = m_view->indexAt(QPoint(area.center().x(), area.top()));
+    if (!first.isValid()) {
+        m_view->viewport()->update();
+        return;
+    }
+    for (int row = first.row(); row < m_model->rowCount(); ++row) {
+        const QModelIndex index = m_model->index(row);
+        const QRect rect = m_view->visualRect(index);
+        if (rect.top() > area.bottom())
+            break;
+        if (m_model->pictureAt(row) == path)
+            m_view->update(index);
+    }
+}
+
+void NoteListWidget::addFromShortcut()
+{
+    const int type = m_wrap.titleInfo->listType;
+    if (type == NoteTitleInfo::All)
+        actionCallback(QString(), NoteAction::Add);
+    else if (type == NoteTitleInfo::OneCategory)
+        actionCallback(QString(), NoteAction::AddInCategory);
+}
+
+void NoteListWidget::searchFromShortcut()
+{
+    const int type = m_wrap.titleInfo->listType;
+    if (type == NoteTitleInfo::All || type == NoteTitleInfo::OneCategory)
+        actionCallback(QVariant::fromValue(SearchInfo{}), NoteAction::OpenSearch);
+}

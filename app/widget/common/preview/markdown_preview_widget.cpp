@@ -1,0 +1,175 @@
+#include "widget/common/preview/markdown_preview_widget.h"
+
+#include "app_proxy/picture_cache.h"
+#include "widget/common/preview/preview_markdown.h"
+
+#include <QImageReader>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
+#include <QtMath>
+
+namespace {
+
+// Stands in for a picture that is still on its way or cannot be had: QTextDocument would
+// otherwise draw a "broken file" icon in its place.
+QImage emptyPicture()
+{
+    QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+QString localPath(const QUrl &url)
+{
+    if (url.isLocalFile())
+        return url.toLocalFile(); // "file:////abs" gives "//abs", the same file on POSIX
+    if (url.scheme().isEmpty() && url.path().startsWith(QLatin1Char('/')))
+        return url.path();
+    return {};
+}
+
+// How far a block's text starts from the page's left padding.
+int blockIndent(const QTextBlock &block, const QTextDocument *doc)
+{
+    const QTextBlockFormat format = block.blockFormat();
+    qreal indent = format.leftMargin() + format.indent() * doc->indentWidth();
+    if (const QTextList *list = block.textList())
+        indent += list->format().indent() * doc->indentWidth();
+    return qCeil(indent);
+}
+
+} // namespace
+
+MarkdownPreviewWidget::MarkdownPreviewWidget(const QString &markdown, QWidget *parent, PictureCache *cache)
+    : QTextBrowser(parent), m_markdown(markdown), m_cache(cache ? cache : &PictureCache::instance())
+{
+    setFrameShape(QFrame::NoFrame);
+    setOpenLinks(false);
+    setOpenExternalLinks(false);
+    setTextInteractionFlags(Qt::NoTextInteraction);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    document()->setUndoRedoEnabled(false);
+    document()->setDocumentMargin(kPadding);
+
+    connect(m_cache, &PictureCache::loaded, this, &MarkdownPreviewWidget::onWebPicture);
+    connect(m_cache, &PictureCache::failed, this, [this](const QString &path, const QSize &maxSize) {
+        if (maxSize == kMaxWebPicture)
+            m_waiting.remove(path); // its place stays empty
+    });
+
+    m_rendered = PreviewMarkdown::prepare(markdown);
+    document()->setMarkdown(m_rendered, QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub |
+                                                                        QTextDocument::MarkdownNoHTML));
+    fitPictures();
+    // Filling the document leaves the (invisible) cursor at its end, and the view would follow it.
+    setTextCursor(QTextCursor(document()));
+    verticalScrollBar()->setValue(0);
+}
+
+int MarkdownPreviewWidget::pictureWidthLimit() const
+{
+    // The scroll bar's room is always kept free, so a picture does not change size when the
+    // scroll bar comes and goes.
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
+    return contentsRect().width() - scrollBar - 2 * kPadding;
+}
+
+QVariant MarkdownPreviewWidget::loadResource(int type, const QUrl &name)
+{
+    if (type != QTextDocument::ImageResource)
+        return QTextBrowser::loadResource(type, name);
+
+    const QString key = name.toString();
+    const QString scheme = name.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
+        const QImage cached = m_cache->cached(key, kMaxWebPicture);
+        if (!cached.isNull()) {
+            m_natural.insert(key, cached.size());
+            return cached;
+        }
+        m_waiting.insert(key);
+        m_cache->request(key, kMaxWebPicture);
+        return emptyPicture();
+    }
+
+    const QString path = localPath(name);
+    if (path.isEmpty())
+        return emptyPicture(); // relative and unknown targets are not guessed at
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    if (image.isNull())
+        return emptyPicture();
+    m_natural.insert(key, image.size());
+    return image;
+}
+
+void MarkdownPreviewWidget::onWebPicture(const QString &path, const QSize &maxSize, const QImage &image)
+{
+    if (maxSize != kMaxWebPicture || !m_waiting.remove(path))
+        return;
+    const QUrl url(path);
+    document()->addResource(QTextDocument::ImageResource, url, image);
+    m_natural.insert(path, image.size());
+    fitPictures();
+    document()->markContentsDirty(0, document()->characterCount());
+    emit pictureLoaded(url);
+}
+
+void MarkdownPreviewWidget::resizeEvent(QResizeEvent *event)
+{
+    QTextBrowser::resizeEvent(event);
+    fitPictures();
+}
+
+void MarkdownPreviewWidget::fitPictures()
+{
+    const int limit = pictureWidthLimit();
+    if (limit <= 0)
+        return;
+    QTextDocument *doc = document();
+
+    struct Change {
+        int from;
+        int to;
+        QTextImageFormat format;
+    };
+    QList<Change> changes;
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        const int blockLimit = qMax(1, limit - blockIndent(block, doc));
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.charFormat().isImageFormat())
+                continue;
+            QTextImageFormat format = fragment.charFormat().toImageFormat();
+            const QUrl url(format.name());
+            doc->resource(QTextDocument::ImageResource, url); // makes sure a local picture is read
+            const QSize natural = m_natural.value(url.toString());
+            if (natural.isEmpty())
+                continue;
+            QSizeF wanted(natural);
+            if (wanted.width() > blockLimit)
+                wanted = QSizeF(blockLimit, natural.height() * qreal(blockLimit) / natural.width());
+            if (qFuzzyCompare(format.width(), wanted.width()) && qFuzzyCompare(format.height(), wanted.height()))
+                continue;
+            format.setWidth(wanted.width());
+            format.setHeight(wanted.height());
+            changes.append({fragment.position(), fragment.position() + fragment.length(), format});
+        }
+    }
+    if (changes.isEmpty())
+        return;
+    QTextCursor cursor(doc);
+    cursor.beginEditBlock();
+    for (const Change &change : changes) {
+        cursor.setPosition(change.from);
+        cursor.setPosition(change.to, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(change.format);
+    }
+    cursor.endEditBlock();
+}

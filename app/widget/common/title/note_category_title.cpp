@@ -1,0 +1,31 @@
+#include "widget/common/title/note_category_title.h"
+
+#include "utils/log.h"
+#include "widget/common/title/search_info.h"
+#include "widget/common/title/title_parts.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+
+NoteCategoryTitle::NoteCategoryTitle(const NoteTitleInfo &titleInfo, ActionCallback actionCallback, QWidget *parent)
+    : QWidget(parent)
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addSpacing(10);
+    row->addWidget(TitleParts::heading(titleInfo.title, this), 1);
+    m_search = TitleParts::iconButton(QStringLiteral("assets/images/ic_search.svg"), 24, QStringLiteral("搜索"), this);
+    row->addWidget(m_search);
+    row->addSpacing(33);
+    m_add = TitleParts::iconButton(QStringLiteral("assets/images/ic_add.svg"), 24, QStringLiteral("新建日记"), this);
+    row->addWidget(m_add);
+
+    connect(m_search, &QToolButton::clicked, this,
+            [actionCallback] { actionCallback(QVariant::fromValue(SearchInfo{}), NoteAction::OpenSearch); });
+    connect(m_add, &QToolButton::clicked, this, [actionCallback] {
+        logLine(QStringLiteral("buildTitle normalAdd"));
+        actionCallback(QString(), NoteAction::AddInCategory);
+    });
+}

@@ -1,0 +1,30 @@
+#include "widget/common/title/note_normal_title.h"
+
+#include "utils/log.h"
+#include "widget/common/title/search_info.h"
+#include "widget/common/title/title_parts.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+
+NoteNormalTitle::NoteNormalTitle(const NoteTitleInfo &titleInfo, ActionCallback actionCallback, QWidget *parent)
+    : QWidget(parent)
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(TitleParts::heading(titleInfo.title, this), 1);
+    m_search = TitleParts::iconButton(QStringLiteral("assets/images/ic_search.svg"), 24, QStringLiteral("搜索"), this);
+    row->addWidget(m_search);
+    row->addSpacing(25);
+    m_add = TitleParts::iconButton(QStringLiteral("assets/images/ic_add.svg"), 30, QStringLiteral("新建日记"), this);
+    row->addWidget(m_add);
+
+    connect(m_search, &QToolButton::clicked, this,
+            [actionCallback] { actionCallback(QVariant::fromValue(SearchInfo{}), NoteAction::OpenSearch); });
+    connect(m_add, &QToolButton::clicked, this, [actionCallback] {
+        logLine(QStringLiteral("buildTitle normalAdd"));
+        actionCallback(QString(), NoteAction::Add);
+    });
+}

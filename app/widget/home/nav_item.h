@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QWidget>
+
+// One entry of a navigation panel: an icon with its label beside it (wide) or under it (narrow).
+class NavItem : public QWidget {
+    Q_OBJECT
+public:
+    enum class Style { Row, Column };
+    NavItem(Style style, QString label, QString iconPath, int index, QWidget *parent = nullptr);
+
+    int index() const { return m_index; }
+    void setSelected(bool selected);
+    bool isSelected() const { return m_selected; }
+    // The icon actually drawn (narrow panels draw the "_select" variant when selected).
+    QString currentIconPath() const;
+
+    static constexpr QRgb kAccent = 0xFF7948EA;
+    static constexpr QRgb kGrey = 0xFF70787F;
+    static constexpr QRgb kSelectedRow = 0xFFF8F6FE;
+
+signals:
+    void clicked(int index);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    Style m_style;
+    QString m_label;
+    QString m_iconPath;
+    int m_index;
+    bool m_selected = false;
+};

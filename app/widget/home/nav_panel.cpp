@@ -1,0 +1,59 @@
+#include "widget/home/nav_panel.h"
+
+#include <QBoxLayout>
+#include <QIcon>
+#include <QToolButton>
+
+namespace {
+struct Entry {
+    const char *label;
+    const char *icon;
+    int index;
+};
+const Entry kEntries[] = {
+    {"时光轴", "assets/images/ic_timeline.svg", 1}, {"分类", "assets/images/ic_category.svg", 2},
+    {"统计", "assets/images/ic_statistics.svg", 8}, {"云同步", "assets/images/ic_cloud.svg", 3},
+    {"回收站", "assets/images/ic_trash.svg", 4},
+};
+} // namespace
+
+NavPanel::NavPanel(NavItem::Style style, QWidget *parent) : QWidget(parent), m_style(style)
+{
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+}
+
+void NavPanel::addItemsTo(QBoxLayout *layout)
+{
+    for (const Entry &e : kEntries) {
+        auto *item = new NavItem(m_style, QString::fromUtf8(e.label), QString::fromLatin1(e.icon), e.index, this);
+        item->setSelected(e.index == m_selected);
+        connect(item, &NavItem::clicked, this, &NavPanel::choose);
+        m_items.append(item);
+        layout->addWidget(item, 0, m_style == NavItem::Style::Column ? Qt::AlignHCenter : Qt::Alignment());
+    }
+}
+
+QToolButton *NavPanel::makeAccountEntry(const QString &label, const QString &icon, int index, QSize size)
+{
+    auto *entry = new QToolButton(this);
+    entry->setIcon(QIcon(QStringLiteral(":/") + icon));
+    entry->setIconSize(QSize(20, 20));
+    entry->setFixedSize(size);
+    entry->setAutoRaise(true);
+    entry->setCursor(Qt::PointingHandCursor);
+    entry->setToolTip(label);
+    entry->setAccessibleName(label);
+    connect(entry, &QToolButton::clicked, this, [this, index] { emit itemFunction(index); });
+    return entry;
+}
+
+void NavPanel::choose(int index)
+{
+    m_selected = index;
+    for (NavItem *item : std::as_const(m_items))
+        item->setSelected(item->index() == index);
+    emit itemFunction(index);
+}

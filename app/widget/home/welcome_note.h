@@ -1,0 +1,6 @@
+#pragma once
+
+#include "model/note.h"
+
+// The note written once on the very first start of a diary.
+Note makeWelcomeNote();

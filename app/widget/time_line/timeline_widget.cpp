@@ -1,0 +1,85 @@
+#include "widget/time_line/timeline_widget.h"
+
+#include "dao/app_db.h"
+#include "dao/note_dao.h"
+#include "utils/future_util.h"
+#include "utils/log.h"
+#include "widget/common/note_list/note_list_widget.h"
+#include "widget/common/editor/markdown_editor_wrap_widget.h"
+
+#include <QHBoxLayout>
+
+TimelineWidget::TimelineWidget(NoteListWrap wrap, std::function<void()> backToGrid, QWidget *parent)
+    : QWidget(parent), m_wrap(std::move(wrap)), m_backToGrid(std::move(backToGrid)),
+      m_current(std::make_shared<Note>())
+{
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0xFFF7F7F7));
+    setPalette(pal);
+
+    m_layout = new QHBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    m_list = new NoteListWidget(m_wrap, this);
+    m_layout->addWidget(m_list);
+    connect(m_list, &NoteListWidget::itemSelected, this, &TimelineWidget::onItemSelected);
+    showNote(m_current, false);
+
+    // The page opens on the newest live note of the whole diary. The all-notes list already is
+    // that list, newest first, so it needs no second read of the table.
+    if (m_wrap.titleInfo->listType == NoteTitleInfo::All) {
+        if (!m_wrap.notes->isEmpty())
+            showNote(m_wrap.notes->first());
+        return;
+    }
+    whenReady(this, AppDB::instance().noteDao().getByTimeDesc(), [this](const QList<Note> &notes) {
+        if (notes.isEmpty())
+            return;
+        // Prefer the list's own object, so edits show on its card.
+        const qint64 id = notes.first().id;
+        for (const NotePtr &n : std::as_const(*m_wrap.notes))
+            if (n->id == id)
+                return showNote(n);
+        showNote(std::make_shared<Note>(notes.first()));
+    });
+}
+
+void TimelineWidget::onItemSelected(const NoteList &notes, int position)
+{
+    if (notes.isEmpty() || position < 0 || position >= notes.size())
+        return;
+    logLine(QStringLiteral("main = ") + QString::fromStdString(notes[position]->toJson().dump()));
+    showNote(notes[position]);
+}
+
+void TimelineWidget::showNote(const NotePtr &note, bool hasRow)
+{
+    const bool samePage = m_page && m_current && m_current->id == note->id;
+    m_current = note;
+    if (samePage)
+        return;
+    auto *page = new MarkdownEditorWrapWidget(m_current, hasRow, this);
+    // Edits show on the card at once; a new date too (the list keeps its order).
+    connect(page, &MarkdownEditorWrapWidget::noteEdited, m_list, &NoteListWidget::noteChanged);
+    connect(page, &MarkdownEditorWrapWidget::noteChanged, this,
+            [this, id = m_current->id] { m_list->noteChanged(id); });
+    connect(page, &MarkdownEditorWrapWidget::noteCreated, this, &TimelineWidget::onNoteCreated);
+    if (m_page) {
+        m_layout->replaceWidget(m_page, page);
+        m_page->deleteLater();
+    } else {
+        m_layout->addWidget(page, 1);
+    }
+    m_page = page;
+}
+
+void TimelineWidget::onNoteCreated(const NotePtr &note)
+{
+    // The blank note just got its row: the all-notes list shows it first, as a new note would.
+    if (m_wrap.titleInfo->listType != NoteTitleInfo::All)
+        return;
+    m_wrap.notes->prepend(note);
+    m_list->notesReset();
+    m_list->selectNote(note->id);
+}

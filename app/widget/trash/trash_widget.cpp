@@ -1,0 +1,35 @@
+#include "widget/trash/trash_widget.h"
+
+#include "dao/app_db.h"
+#include "dao/note_dao.h"
+#include "utils/future_util.h"
+#include "widget/time_line/timeline_widget.h"
+
+#include <QVBoxLayout>
+
+TrashWidget::TrashWidget(QWidget *parent) : QWidget(parent)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    rebuild();
+    whenReady(this, AppDB::instance().noteDao().getTrash(), [this](const QList<Note> &notes) {
+        *m_notes = toNoteList(notes);
+        rebuild();
+    });
+}
+
+void TrashWidget::rebuild()
+{
+    NoteListWrap wrap;
+    wrap.titleInfo->title = QStringLiteral("回收站");
+    wrap.titleInfo->listType = NoteTitleInfo::Trash;
+    wrap.notes = m_notes;
+    auto *timeline = new TimelineWidget(wrap, {}, this);
+    if (m_timeline) {
+        layout()->replaceWidget(m_timeline, timeline);
+        m_timeline->deleteLater();
+    } else {
+        layout()->addWidget(timeline);
+    }
+    m_timeline = timeline;
+}

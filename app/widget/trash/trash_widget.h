@@ -1,0 +1,21 @@
+#pragma once
+
+#include "model/note_list_wrap.h"
+
+#include <QWidget>
+
+class TimelineWidget;
+
+// The trash: the notes with the trash flag, in a timeline whose list deletes for good.
+class TrashWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit TrashWidget(QWidget *parent = nullptr);
+    TimelineWidget *timeline() const { return m_timeline; }
+
+private:
+    void rebuild();
+
+    std::shared_ptr<NoteList> m_notes = std::make_shared<NoteList>();
+    TimelineWidget *m_timeline = nullptr;
+};

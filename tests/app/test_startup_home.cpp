@@ -1,0 +1,159 @@
+#include "app_main.h"
+#include "dao/app_db.h"
+#include "dao/deva_diru.h"
+#include "dao/note_dao.h"
+#include "my_app.h"
+#include "support/fake_platform.h"
+#include "widget/common/editor/markdown_editor.h"
+#include "widget/common/editor/markdown_editor_wrap_widget.h"
+#include "widget/common/note_list/note_list_widget.h"
+#include "widget/home/home_left_expand_widget.h"
+#include "widget/home/home_left_shrink_widget.h"
+#include "widget/home_page.h"
+#include "widget/time_line/timeline_widget.h"
+#include "widget/trash/trash_widget.h"
+
+#include <QMainWindow>
+#include <QTest>
+
+class TestStartupHome : public QObject {
+    Q_OBJECT
+    std::unique_ptr<QMainWindow> window;
+    QString failure;
+
+    HomePage *home() { return static_cast<MyApp *>(window->centralWidget())->homePage(); }
+
+    int start()
+    {
+        window = std::make_unique<QMainWindow>();
+        window->resize(1400, 800);
+        const int rc = AppMain::start(*window);
+        if (rc == 0)
+            window->show();
+        return rc;
+    }
+    void stop()
+    {
+        window.reset();
+        AppDB::instance().close();
+        DevaDiru::instance().close();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        AppMain::setFailurePresenter([this](QMainWindow &, const QString &text) { failure = text; });
+    }
+    void init()
+    {
+        FakePlatform::install();
+        failure.clear();
+        *HomePage::allNoteListWrap().titleInfo = NoteTitleInfo{std::nullopt, QStringLiteral("全部日记"), 100};
+        HomePage::allNoteListWrap().notes->clear();
+    }
+    void cleanup() { stop(); }
+
+    void firstStartShowsOnlyTheWelcomeNoteAndASecondStartAddsNone()
+    {
+        QCOMPARE(start(), 0);
+        auto &notes = *HomePage::allNoteListWrap().notes;
+        QTRY_COMPARE(notes.size(), 1);
+        QCOMPARE(notes[0]->title, QStringLiteral("Tavelle-功能说明"));
+        QCOMPARE(notes[0]->categoryId, -1);
+        QCOMPARE(notes[0]->content.size(), 514);
+        QCOMPARE(notes[0]->content.count(QLatin1Char('\n')), 9);
+        auto *timeline = qobject_cast<TimelineWidget *>(home()->contentPage());
+        QVERIFY(timeline);
+        QTRY_COMPARE(timeline->currentNote()->id, notes[0]->id);
+
+        stop();
+        QCOMPARE(start(), 0);
+        QTRY_COMPARE(qobject_cast<TimelineWidget *>(home()->contentPage())->currentNote()->title,
+                     QStringLiteral("Tavelle-功能说明"));
+        QCOMPARE(AppDB::instance().noteDao().getByTimeDesc().result().size(), 1);
+    }
+
+    void panelItemsSwitchPages_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("pageClass");
+        QTest::newRow("timeline") << 1 << "TimelineWidget";
+        QTest::newRow("trash") << 4 << "TrashWidget";
+        QTest::newRow("categories (empty for now)") << 2 << "QWidget";
+        QTest::newRow("unknown index keeps the page") << 7 << "TimelineWidget";
+    }
+    void panelItemsSwitchPages()
+    {
+        QFETCH(int, index);
+        QFETCH(QString, pageClass);
+        QCOMPARE(start(), 0);
+        home()->getItemFunctions(index);
+        QCOMPARE(QString::fromLatin1(home()->contentPage()->metaObject()->className()), pageClass);
+    }
+
+    void narrowPanelDrawsTheSelectIconOfTheChosenItemOnly()
+    {
+        QCOMPARE(start(), 0);
+        auto *panel = qobject_cast<HomeLeftShrinkWidget *>(home()->panel());
+        QVERIFY(panel);
+        QCOMPARE(panel->width(), 71);
+        NavItem *trash = panel->items().at(4);
+        QTest::mouseClick(trash, Qt::LeftButton);
+        QCOMPARE(panel->selectedIndex(), 4);
+        QVERIFY(qobject_cast<TrashWidget *>(home()->contentPage()));
+        for (NavItem *item : panel->items())
+            QCOMPARE(item->currentIconPath().endsWith("_select.svg"), item == trash);
+        QCOMPARE(trash->currentIconPath(), QStringLiteral("assets/images/ic_trash_select.svg"));
+        home()->getItemFunctions(5); // settings keep the highlight
+        QCOMPARE(panel->selectedIndex(), 4);
+    }
+
+    void storedWidePanelReplacesTheNarrowOneAfterTheFirstFrame()
+    {
+        QCOMPARE(start(), 0);
+        DevaDiru::instance().putSettingExpand(1);
+        stop();
+        QCOMPARE(start(), 0);
+        QTRY_VERIFY(qobject_cast<HomeLeftExpandWidget *>(home()->panel()));
+        QCOMPARE(home()->panel()->width(), 264);
+        QCOMPARE(static_cast<HomeLeftExpandWidget *>(home()->panel())->versionText(), QStringLiteral("1.0.0"));
+    }
+
+    void typingIntoTheBlankNoteOfAnEmptyDiaryStoresAndListsIt()
+    {
+        // A diary whose welcome note was already written and then purged.
+        DevaDiru::instance().setHome(Platform::instance().documentsDir());
+        DevaDiru::instance().open().waitForFinished();
+        DevaDiru::instance().setFirst();
+        DevaDiru::instance().close();
+        QCOMPARE(start(), 0);
+        auto *timeline = qobject_cast<TimelineWidget *>(home()->contentPage());
+        QVERIFY(timeline);
+        auto *editor = timeline->notePage()->findChild<MarkdownEditor *>();
+        QVERIFY(editor);
+        editor->setFocus();
+        QTest::keyClicks(editor, QStringLiteral("day"));
+        auto &notes = *HomePage::allNoteListWrap().notes;
+        QTRY_COMPARE(notes.size(), 1);
+        QCOMPARE(notes[0]->content, QStringLiteral("day"));
+        QCOMPARE(timeline->list()->selectedPosition(), 0);
+        const QList<Note> stored = AppDB::instance().noteDao().getByTimeDesc().result();
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(stored[0].content, QStringLiteral("day"));
+    }
+
+    void failedStartShowsTheCauseAndExitsNonZero()
+    {
+        // A file where the database folder belongs makes the database step fail.
+        QFile blocker(Platform::instance().documentsDir() + "/databases");
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QCOMPARE(start(), 1);
+        QVERIFY2(failure.contains(QStringLiteral("打开日记数据库")), qPrintable(failure));
+        QVERIFY(failure.contains("databases"));
+        QVERIFY(!window->centralWidget() || !qobject_cast<MyApp *>(window->centralWidget()));
+    }
+};
+
+QTEST_MAIN(TestStartupHome)
+#include "test_startup_home.moc"

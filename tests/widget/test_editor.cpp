@@ -1,0 +1,324 @@
+#include "app_proxy/app_path.h"
+#include "dao/app_db.h"
+#include "dao/note_dao.h"
+#include "support/fake_platform.h"
+#include "utils/await.h"
+#include "widget/common/editor/markdown_editor.h"
+#include "widget/common/editor/markdown_editor_wrap_widget.h"
+#include "widget/common/editor/markdown_tool_bar.h"
+#include "widget/common/editor/note_saver.h"
+#include "widget/common/editor_pickers/editor_top_bar_right.h"
+#include "widget/common/editor_pickers/location_row.h"
+#include "widget/common/preview/markdown_preview_widget.h"
+
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+Note makeNote(qint64 id, QString title, QString content)
+{
+    Note n;
+    n.id = id;
+    n.time = id;
+    n.title = std::move(title);
+    n.content = std::move(content);
+    return n;
+}
+} // namespace
+
+// The editor page over a real database: what reaches the note row, and when.
+class TestEditor : public QObject {
+    Q_OBJECT
+    std::unique_ptr<MarkdownEditorWrapWidget> page;
+
+    NoteDao &dao() { return AppDB::instance().noteDao(); }
+
+    // Reads the row back; the read is queued behind every write started before it.
+    std::optional<Note> stored(qint64 id)
+    {
+        for (const Note &n : awaitFuture(dao().getByTimeDesc()))
+            if (n.id == id)
+                return n;
+        return std::nullopt;
+    }
+
+    MarkdownEditorWrapWidget &open(const NotePtr &note, bool hasRow = true)
+    {
+        page = std::make_unique<MarkdownEditorWrapWidget>(note, hasRow);
+        page->resize(800, 700);
+        page->show();
+        return *page;
+    }
+
+    NotePtr storedNote(const QString &title, const QString &content)
+    {
+        auto note = std::make_shared<Note>(makeNote(1000, title, content));
+        awaitFuture(dao().insert(*note));
+        return note;
+    }
+
+private slots:
+    void init()
+    {
+        FakePlatform::install();
+        awaitFuture(AppDB::instance().open());
+    }
+    void cleanup()
+    {
+        page.reset();
+        AppDB::instance().close();
+    }
+
+    void openingShowsTheNoteAndWritesNothing()
+    {
+        NotePtr note = storedNote(QStringLiteral("标题"), QStringLiteral("abc\ndef"));
+        MarkdownEditorWrapWidget &p = open(note);
+        QSignalSpy saved(p.saver(), &NoteSaver::saved);
+        QSignalSpy edited(&p, &MarkdownEditorWrapWidget::noteEdited);
+        QCoreApplication::processEvents();
+
+        QCOMPARE(p.titleField()->text(), QStringLiteral("标题"));
+        QCOMPARE(p.editor()->text(), QStringLiteral("abc\ndef"));
+        QCOMPARE(p.mode(), int(MarkdownEditorWrapWidget::Edit));
+        QCOMPARE(saved.count(), 0);
+        QCOMPARE(edited.count(), 0);
+        QVERIFY(!p.editor()->hasCursor());
+        QCOMPARE(*stored(note->id), *note);
+    }
+
+    void emptyFieldsShowTheirHints()
+    {
+        MarkdownEditorWrapWidget &p = open(storedNote(QString(), QString()));
+        QCOMPARE(p.titleField()->placeholderText(), QStringLiteral("日记标题"));
+        QCOMPARE(p.editor()->placeholderText(), QStringLiteral("日记内容"));
+        QVERIFY(p.titleField()->font().bold());
+        QCOMPARE(p.titleField()->font().pixelSize(), 18);
+    }
+
+    void typingACharacterWritesOnceWithTheNewContent()
+    {
+        NotePtr note = storedNote(QStringLiteral("t"), QStringLiteral("abc"));
+        MarkdownEditorWrapWidget &p = open(note);
+        QSignalSpy saved(p.saver(), &NoteSaver::saved);
+        QSignalSpy edited(&p, &MarkdownEditorWrapWidget::noteEdited);
+
+        QTest::keyClick(p.editor(), Qt::Key_X);
+
+        QCOMPARE(note->content, QStringLiteral("abcx"));
+        QCOMPARE(saved.count(), 1);
+        QCOMPARE(saved.first().first().toBool(), false);
+        QCOMPARE(edited.count(), 1);
+        QCOMPARE(edited.first().first().toLongLong(), note->id);
+        QCOMPARE(stored(note->id)->content, QStringLiteral("abcx"));
+    }
+
+    void cursorMovesAndSelectionsWriteNothing()
+    {
+        NotePtr note = storedNote(QStringLiteral("t"), QStringLiteral("abc def"));
+        MarkdownEditorWrapWidget &p = open(note);
+        QSignalSpy saved(p.saver(), &NoteSaver::saved);
+
+        QTest::keyClick(p.editor(), Qt::Key_Left);
+        QTest::keyClick(p.editor(), Qt::Key_Home);
+        QTest::keyClick(p.editor(), Qt::Key_Right, Qt::ShiftModifier);
+        QTest::mouseClick(p.editor()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::keyClick(p.titleField(), Qt::Key_End);
+        QTest::keyClick(p.titleField(), Qt::Key_Left, Qt::ShiftModifier);
+
+        QCOMPARE(saved.count(), 0);
+        QCOMPARE(*stored(note->id), *note);
+    }
+
+    void titleEditsWriteTheTitle()
+    {
+        NotePtr note = storedNote(QStringLiteral("ab"), QStringLiteral("body"));
+        MarkdownEditorWrapWidget &p = open(note);
+        QSignalSpy saved(p.saver(), &NoteSaver::saved);
+
+        QTest::keyClick(p.titleField(), Qt::Key_End);
+        QTest::keyClick(p.titleField(), Qt::Key_C);
+        QTest::keyClick(p.titleField(), Qt::Key_Backspace);
+        QTest::keyClick(p.titleField(), Qt::Key_Backspace);
+
+        QCOMPARE(saved.count(), 3);
+        QCOMPARE(note->title, QStringLiteral("a"));
+        const Note row = *stored(note->id);
+        QCOMPARE(row.title, QStringLiteral("a"));
+        QCOMPARE(row.content, QStringLiteral("body"));
+    }
+
+    // Writes are not awaited; many quick ones still land in the order they were made.
+    void quickChangesLandInOrder()
+    {
+        NotePtr note = storedNote(QStringLiteral("t"), QString());
+        MarkdownEditorWrapWidget &p = open(note);
+        QTest::keyClicks(p.editor(), QStringLiteral("hello world"));
+        QTest::keyClick(p.editor(), Qt::Key_Backspace);
+        QCOMPARE(stored(note->id)->content, QStringLiteral("hello worl"));
+    }
+
+    void noBreakSpacesSurviveAnEdit()
+    {
+        const QString content = QStringLiteral("a") + QChar(QChar::Nbsp) + QStringLiteral("b");
+        NotePtr note = storedNote(QStringLiteral("t"), content);
+        MarkdownEditorWrapWidget &p = open(note);
+        QTest::keyClick(p.editor(), Qt::Key_C);
+        QCOMPARE(stored(note->id)->content, content + QStringLiteral("c"));
+    }
+
+    void aNoteWithoutRowIsStoredOnItsFirstChange()
+    {
+        auto note = std::make_shared<Note>(makeNote(2000, QString(), QString()));
+        MarkdownEditorWrapWidget &p = open(note, false);
+        QSignalSpy created(&p, &MarkdownEditorWrapWidget::noteCreated);
+        QSignalSpy saved(p.saver(), &NoteSaver::saved);
+        QCoreApplication::processEvents();
+        QVERIFY(!stored(note->id));
+
+        QTest::keyClick(p.editor(), Qt::Key_A);
+        QCOMPARE(created.count(), 1);
+        QCOMPARE(created.first().first().value<NotePtr>(), note);
+        QTest::keyClick(p.titleField(), Qt::Key_T);
+        QTest::keyClick(p.editor(), Qt::Key_B);
+
+        QCOMPARE(created.count(), 1);
+        QCOMPARE(saved.count(), 3);
+        QCOMPARE(saved.at(0).first().toBool(), true);
+        QCOMPARE(saved.at(1).first().toBool(), false);
+        const Note row = *stored(note->id);
+        QCOMPARE(row.content, QStringLiteral("ab"));
+        QCOMPARE(row.title, QStringLiteral("t"));
+        QCOMPARE(awaitFuture(dao().getByTimeDesc()).size(), 1);
+    }
+
+    void aNoteWithoutRowThatIsOnlyOpenedStaysUnstored()
+    {
+        auto note = std::make_shared<Note>(makeNote(2000, QString(), QString()));
+        MarkdownEditorWrapWidget &p = open(note, false);
+        QSignalSpy created(&p, &MarkdownEditorWrapWidget::noteCreated);
+        QTest::keyClick(p.editor(), Qt::Key_Left);
+        page.reset();
+        QCOMPARE(created.count(), 0);
+        QVERIFY(awaitFuture(dao().getByTimeDesc()).isEmpty());
+    }
+
+    void previewTextPointsAtTheAssetsFolder()
+    {
+        QString assets = AppPath::getAssetsDir();
+        QVERIFY(assets.startsWith(QLatin1Char('/')));
+        QCOMPARE(MarkdownEditorWrapWidget::previewText(QStringLiteral("x ![](assets:///image/a.png) y")),
+                 QStringLiteral("x ![](file:///") + assets + QStringLiteral("image/a.png) y"));
+        // Four slashes on a Unix path: the file loader reads the rest as absolute.
+        QVERIFY(MarkdownEditorWrapWidget::previewText(QStringLiteral("assets:///a")).startsWith(QStringLiteral("file:////")));
+    }
+
+    void modeSwitchShowsThePreviewAndBack()
+    {
+        NotePtr note = storedNote(QStringLiteral("t"), QStringLiteral("**abc** ![](assets:///image/a.png)"));
+        MarkdownEditorWrapWidget &p = open(note);
+        QSignalSpy saved(p.saver(), &NoteSaver::saved);
+        QTest::mouseClick(p.editor()->viewport(), Qt::LeftButton);
+        QVERIFY(p.editor()->hasCursor());
+
+        QTest::mouseClick(p.modeSwitch(), Qt::LeftButton);
+        QCOMPARE(p.mode(), int(MarkdownEditorWrapWidget::Preview));
+        auto *preview = qobject_cast<MarkdownPreviewWidget *>(p.preview());
+        QVERIFY(preview);
+        QVERIFY(preview->isVisible());
+        QCOMPARE(preview->markdown(), MarkdownEditorWrapWidget::previewText(note->content));
+        QVERIFY(preview->markdown().contains(QStringLiteral("file:///") + AppPath::getAssetsDir() +
+                                             QStringLiteral("image/a.png")));
+        QVERIFY(!p.editor()->isVisible());
+        QVERIFY(p.toolBar()->isVisible());
+
+        QTest::mouseClick(p.modeSwitch(), Qt::LeftButton);
+        QCOMPARE(p.mode(), int(MarkdownEditorWrapWidget::Edit));
+        QVERIFY(!p.preview());
+        QVERIFY(p.editor()->isVisible());
+        QCOMPARE(p.editor()->text(), note->content);
+        QVERIFY(p.editor()->text().contains(QStringLiteral("assets:///image/a.png")));
+        // The source comes back as newly opened.
+        QVERIFY(!p.editor()->hasCursor());
+        QCOMPARE(saved.count(), 0);
+    }
+
+    void toolbarChangesInPreviewModeAreWritten()
+    {
+        NotePtr note = storedNote(QStringLiteral("t"), QStringLiteral("abc"));
+        MarkdownEditorWrapWidget &p = open(note);
+        QTest::mouseClick(p.editor()->viewport(), Qt::LeftButton);
+        QTest::mouseClick(p.modeSwitch(), Qt::LeftButton);
+        QWidget *before = p.preview();
+        QVERIFY(p.toolBar()->addPicture(QStringLiteral("https://example.org/p.png")));
+        QVERIFY(p.preview());
+        QVERIFY(p.preview() != before);
+        QCOMPARE(stored(note->id)->content, QStringLiteral("abc\n ![](https://example.org/p.png)"));
+    }
+
+    // The mood, weather, time and place controls write with an update, which finds no row for a
+    // note that was never stored; the page stores it then.
+    void pickerChangesStoreANoteWithoutRow_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::newRow("mood or weather") << QStringLiteral("topBar");
+        QTest::newRow("time") << QStringLiteral("time");
+        QTest::newRow("place") << QStringLiteral("place");
+    }
+    void pickerChangesStoreANoteWithoutRow()
+    {
+        QFETCH(QString, source);
+        auto note = std::make_shared<Note>(makeNote(3000, QString(), QString()));
+        MarkdownEditorWrapWidget &p = open(note, false);
+        QSignalSpy created(&p, &MarkdownEditorWrapWidget::noteCreated);
+        QSignalSpy edited(&p, &MarkdownEditorWrapWidget::noteEdited);
+        QSignalSpy changed(&p, &MarkdownEditorWrapWidget::noteChanged);
+        auto *topBar = p.findChild<EditorTopBarRight *>();
+        auto *place = p.findChild<LocationRow *>();
+        QVERIFY(topBar && place);
+
+        note->mood = QStringLiteral("MOOD_SAD");
+        note->location = QStringLiteral("海边");
+        if (source == QStringLiteral("topBar"))
+            emit topBar->noteUpdated();
+        else if (source == QStringLiteral("time"))
+            emit topBar->timeChanged();
+        else
+            emit place->noteUpdated();
+        emit place->noteUpdated(); // a second change must not insert again
+
+        QCOMPARE(created.count(), 1);
+        QCOMPARE(edited.count(), 2);
+        QCOMPARE(changed.count(), source == QStringLiteral("time") ? 1 : 0);
+        const Note row = *stored(note->id);
+        QCOMPARE(row.mood, QStringLiteral("MOOD_SAD"));
+        QCOMPARE(row.location, QStringLiteral("海边"));
+    }
+
+    void pickerChangesOfAStoredNoteAreNotInsertedAgain()
+    {
+        NotePtr note = storedNote(QStringLiteral("t"), QStringLiteral("abc"));
+        MarkdownEditorWrapWidget &p = open(note);
+        QSignalSpy created(&p, &MarkdownEditorWrapWidget::noteCreated);
+        QSignalSpy saved(p.saver(), &NoteSaver::saved);
+        QSignalSpy changed(&p, &MarkdownEditorWrapWidget::noteChanged);
+        emit p.findChild<EditorTopBarRight *>()->timeChanged();
+        QCOMPARE(created.count(), 0);
+        QCOMPARE(saved.count(), 0);
+        QCOMPARE(changed.count(), 1);
+    }
+
+    void anotherPageForTheSameNoteSeesItsChanges()
+    {
+        NotePtr note = storedNote(QStringLiteral("t"), QStringLiteral("abc"));
+        open(note);
+        QTest::keyClick(page->editor(), Qt::Key_D);
+        page.reset();
+        MarkdownEditorWrapWidget &again = open(note);
+        QCOMPARE(again.editor()->text(), QStringLiteral("abcd"));
+    }
+};
+
+QTEST_MAIN(TestEditor)
+#include "test_editor.moc"

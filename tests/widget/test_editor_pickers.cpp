@@ -1,0 +1,404 @@
+#include "dao/app_db.h"
+#include "dao/database/db_worker.h"
+#include "dao/note_dao.h"
+#include "support/fake_platform.h"
+#include "utils/await.h"
+#include "utils/date_util.h"
+#include "utils/log.h"
+#include "widget/common/editor_pickers/address_dialog.h"
+#include "widget/common/editor_pickers/calendar_dialog.h"
+#include "widget/common/editor_pickers/editor_top_bar_right.h"
+#include "widget/common/editor_pickers/icon_grid_dialog.h"
+#include "widget/common/editor_pickers/location_row.h"
+#include "widget/common/editor_pickers/markdown_dialog_util.h"
+
+#include <QAbstractButton>
+#include <QCalendarWidget>
+#include <QDateTime>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTemporaryFile>
+#include <QTest>
+#include <QToolButton>
+#include <cstdio>
+#include <ctime>
+#include <unistd.h>
+
+Q_DECLARE_METATYPE(std::optional<QString>)
+
+namespace {
+
+void useTimeZone(const QByteArray &zone)
+{
+    if (zone.isEmpty())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", zone);
+    tzset();
+}
+
+// Everything logged while `action` runs.
+QString logOf(const std::function<void()> &action)
+{
+    QTemporaryFile capture;
+    if (!capture.open())
+        return {};
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    dup2(capture.handle(), STDERR_FILENO);
+    setLogToStderr(true);
+    action();
+    setLogToStderr(false);
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    capture.seek(0);
+    return QString::fromUtf8(capture.readAll());
+}
+
+// The calendar's cell of `day` on the page shown, in the view's coordinates.
+QPoint cellOf(QCalendarWidget *calendar, const QDate &day)
+{
+    auto *view = calendar->findChild<QTableView *>();
+    QAbstractItemModel *model = view->model();
+    for (int row = 1; row < model->rowCount(); ++row)
+        for (int col = 0; col < model->columnCount(); ++col) {
+            const QModelIndex index = model->index(row, col);
+            // Mid-month days appear once on a page.
+            if (model->data(index).toInt() == day.day())
+                return view->visualRect(index).center();
+        }
+    return {};
+}
+
+} // namespace
+
+// The editor's mood, weather, day and place pickers, and the controls that open them.
+class TestEditorPickers : public QObject {
+    Q_OBJECT
+    FakePlatform *platform = nullptr;
+    QByteArray savedZone;
+    bool hadZone = false;
+
+    NoteDao &dao() { return AppDB::instance().noteDao(); }
+
+    NotePtr storedNote()
+    {
+        auto note = std::make_shared<Note>();
+        note->title = QStringLiteral("title");
+        note->time = QDateTime(QDate(2023, 7, 1), QTime(15, 30), Qt::UTC).toMSecsSinceEpoch();
+        awaitFuture(dao().insert(*note));
+        return note;
+    }
+
+    Note readBack(qint64 id)
+    {
+        for (const Note &n : awaitFuture(dao().getByTimeDesc()))
+            if (n.id == id)
+                return n;
+        return Note(Note::Blank{});
+    }
+
+private slots:
+    void initTestCase()
+    {
+        hadZone = qEnvironmentVariableIsSet("TZ");
+        savedZone = qgetenv("TZ");
+    }
+
+    void init()
+    {
+        platform = &FakePlatform::install();
+        awaitFuture(AppDB::instance().open());
+    }
+
+    void cleanup()
+    {
+        AppDB::instance().close();
+        useTimeZone(hadZone ? savedZone : QByteArray());
+    }
+
+    void gridDialogs_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("mood, first") << "mood" << 0 << "MOOD_HAPPY/HIGH";
+        QTest::newRow("mood, last") << "mood" << 12 << "MOOD_UNKNOWN/LOW";
+        QTest::newRow("weather, first") << "weather" << 0 << "1/0";
+        QTest::newRow("weather, last") << "weather" << 10 << "0/0";
+    }
+    void gridDialogs()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, icon);
+        QFETCH(QString, entry);
+        QWidget host;
+        const bool mood = kind == QLatin1String("mood");
+        QString chosen = QStringLiteral("none");
+        QFuture<std::optional<MoodEntry>> moodFuture;
+        QFuture<std::optional<WeatherEntry>> weatherFuture;
+        if (mood)
+            moodFuture = MarkdownDialogUtil::showEmojiDialog(&host);
+        else
+            weatherFuture = MarkdownDialogUtil::showWeatherDialog(&host);
+
+        auto *dialog = host.findChild<IconGridDialog *>();
+        QVERIFY(dialog);
+        QVERIFY(dialog->isModal());
+        QCOMPARE(dialog->heading(), mood ? QStringLiteral("心情") : QStringLiteral("天气"));
+        const QList<QAbstractButton *> icons = dialog->iconButtons();
+        QCOMPARE(icons.size(), mood ? 13 : 11);
+        QCOMPARE(icons.first()->size(), QSize(20, 20));
+        QCOMPARE(icons.at(1)->x() - icons.at(0)->x(), 40);  // 20 wide, 20 apart
+        QCOMPARE(icons.at(3)->y() - icons.at(0)->y(), 40);  // three to a row
+        QWidget *content = icons.first()->parentWidget()->parentWidget()->parentWidget()->parentWidget();
+        QCOMPARE(content->size(), QSize(142, 350));
+
+        icons.at(icon)->click();
+        QVERIFY(mood ? moodFuture.isFinished() : weatherFuture.isFinished());
+        if (mood) {
+            const auto value = moodFuture.result();
+            QVERIFY(value);
+            chosen = value->value + QLatin1Char('/') + value->value2;
+        } else {
+            const auto value = weatherFuture.result();
+            QVERIFY(value);
+            chosen = QString::number(value->value) + QLatin1Char('/') + QString::number(value->value2);
+        }
+        QCOMPARE(chosen, entry);
+    }
+
+    void gridDialogClosedGivesNothing()
+    {
+        QWidget host;
+        auto future = MarkdownDialogUtil::showEmojiDialog(&host);
+        host.findChild<IconGridDialog *>()->reject();
+        QVERIFY(future.isFinished());
+        QVERIFY(!future.result().has_value());
+    }
+
+    void lastIconsStoreTheUnknownEntries_data()
+    {
+        QTest::addColumn<bool>("mood");
+        QTest::newRow("mood") << true;
+        QTest::newRow("weather") << false;
+    }
+    void lastIconsStoreTheUnknownEntries()
+    {
+        QFETCH(bool, mood);
+        NotePtr note = storedNote();
+        note->mood = QStringLiteral("MOOD_SAD");
+        note->moodLevel = QStringLiteral("HIGH");
+        note->weather = 4;
+        note->weatherLevel = 2;
+        EditorTopBarRight bar(note);
+        QSignalSpy updated(&bar, &EditorTopBarRight::noteUpdated);
+
+        (mood ? bar.moodButton() : bar.weatherButton())->click();
+        auto *dialog = bar.findChild<IconGridDialog *>();
+        QVERIFY(dialog);
+        dialog->iconButtons().last()->click();
+        QVERIFY(updated.wait());
+
+        const Note fresh; // what a new note shows
+        if (mood) {
+            QCOMPARE(note->mood, QStringLiteral("MOOD_UNKNOWN"));
+            QCOMPARE(note->moodLevel, QStringLiteral("LOW"));
+            QCOMPARE(bar.moodIcon(), EditorTopBarRight(std::make_shared<Note>(fresh)).moodIcon());
+        } else {
+            QCOMPARE(note->weather, 0);
+            QCOMPARE(note->weatherLevel, 0);
+            QCOMPARE(bar.weatherIcon(), EditorTopBarRight(std::make_shared<Note>(fresh)).weatherIcon());
+        }
+        const Note stored = readBack(note->id); // reads queue behind the write
+        QCOMPARE(stored.mood, note->mood);
+        QCOMPARE(stored.moodLevel, note->moodLevel);
+        QCOMPARE(stored.weather, note->weather);
+        QCOMPARE(stored.weatherLevel, note->weatherLevel);
+    }
+
+    void moreMenuOffersTheTime()
+    {
+        EditorTopBarRight bar(std::make_shared<Note>());
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        QCOMPARE(bar.moreButton()->iconSize(), QSize(20, 17));
+        QCOMPARE(bar.moodButton()->x() - bar.weatherButton()->x(), 20 + 33);
+        QCOMPARE(bar.moreButton()->x() - bar.moodButton()->x(), 20 + 33);
+        bar.moreButton()->click();
+        QTRY_VERIFY(bar.moreMenu()->isVisible());
+        const QList<QAction *> entries = bar.moreMenu()->actions();
+        QCOMPARE(entries.size(), 1);
+        QCOMPARE(entries.first()->text(), QStringLiteral("修改时间"));
+        QCOMPARE(entries.first()->data().toString(), QStringLiteral("time"));
+        QVERIFY(!entries.first()->icon().isNull());
+        bar.moreMenu()->close();
+    }
+
+    void calendarOpensEmptyOnToday()
+    {
+        useTimeZone("Asia/Tokyo");
+        platform->fixedNow = QDateTime(QDate(2024, 3, 10), QTime(12, 0), Qt::LocalTime).toMSecsSinceEpoch();
+        QWidget host;
+        auto future = MarkdownDialogUtil::showCalenderDialog(&host);
+        auto *dialog = host.findChild<CalendarDialog *>();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("修改日期"));
+        QCalendarWidget *calendar = dialog->calendar();
+        QCOMPARE(calendar->minimumDate(), QDate(2010, 10, 16));
+        QCOMPARE(calendar->maximumDate(), QDate(2030, 3, 14));
+        QCOMPARE(calendar->yearShown(), 2024);
+        QCOMPARE(calendar->monthShown(), 3);
+        QCOMPARE(calendar->firstDayOfWeek(), Qt::Sunday);
+        QCOMPARE(calendar->locale().language(), QLocale::English);
+        QCOMPARE(calendar->locale().monthName(3), QStringLiteral("March"));
+        QVERIFY(!dialog->chosenDay());
+        QCOMPARE(dialog->focusedDay(), QDate(2024, 3, 10));
+
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QWidget *view = calendar->findChild<QTableView *>()->viewport();
+        const QString log = logOf([&] { QTest::mouseClick(view, Qt::LeftButton, {}, cellOf(calendar, QDate(2024, 3, 14))); });
+        QVERIFY2(log.contains(QStringLiteral("selectDay = 2024-03-14 focuseDay = 2024-03-10")), qPrintable(log));
+        QCOMPARE(dialog->chosenDay(), QDate(2024, 3, 14));
+        QCOMPARE(dialog->focusedDay(), QDate(2024, 3, 14));
+        QCOMPARE(calendar->selectedDate(), QDate(2024, 3, 14));
+
+        dialog->okButton()->click();
+        QVERIFY(future.isFinished());
+        QCOMPARE(future.result(), std::optional<QDate>(QDate(2024, 3, 14)));
+    }
+
+    void calendarWithoutADay_data()
+    {
+        QTest::addColumn<bool>("tapFirst");
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("确定 without a day") << false << true;
+        QTest::newRow("取消 after a day") << true << false;
+    }
+    void calendarWithoutADay()
+    {
+        QFETCH(bool, tapFirst);
+        QFETCH(bool, confirm);
+        QWidget host;
+        auto future = MarkdownDialogUtil::showCalenderDialog(&host);
+        auto *dialog = host.findChild<CalendarDialog *>();
+        if (tapFirst)
+            dialog->tapDay(QDate(2024, 3, 5));
+        (confirm ? dialog->okButton() : dialog->cancelButton())->click();
+        QVERIFY(future.isFinished());
+        QVERIFY(!future.result().has_value());
+    }
+
+    void chosenDayIsStoredAtLocalMidnight_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<int>("offsetSign");
+        QTest::newRow("west of UTC") << QByteArray("America/New_York") << -1;
+        QTest::newRow("east of UTC") << QByteArray("Asia/Tokyo") << 1;
+        QTest::newRow("UTC") << QByteArray("UTC") << 0;
+    }
+    void chosenDayIsStoredAtLocalMidnight()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(int, offsetSign);
+        useTimeZone(zone);
+        const int offset = QDateTime(QDate(2024, 3, 5), QTime(0, 0), Qt::LocalTime).offsetFromUtc();
+        QCOMPARE((offset > 0) - (offset < 0), offsetSign); // the zone really is in force
+        NotePtr note = storedNote();
+        EditorTopBarRight bar(note);
+        QSignalSpy changed(&bar, &EditorTopBarRight::timeChanged);
+
+        bar.moreMenu()->actions().first()->trigger();
+        auto *dialog = bar.findChild<CalendarDialog *>();
+        QVERIFY(dialog);
+        dialog->tapDay(QDate(2024, 3, 5));
+        dialog->okButton()->click();
+        QVERIFY(changed.wait());
+
+        const QDateTime local = QDateTime::fromMSecsSinceEpoch(note->time, Qt::LocalTime);
+        QCOMPARE(local.date(), QDate(2024, 3, 5));
+        QCOMPARE(local.time(), QTime(0, 0));
+        QCOMPARE(DateUtil::getTimeText(note->time), QStringLiteral("2024/03/05"));
+        QCOMPARE(readBack(note->id).time, note->time); // written before the signal
+    }
+
+    void failedTimeWriteIsNotAnnounced()
+    {
+        NotePtr note = storedNote();
+        EditorTopBarRight bar(note);
+        QSignalSpy changed(&bar, &EditorTopBarRight::timeChanged);
+        awaitFuture(AppDB::instance().worker().run([](QSqlDatabase &db) { QSqlQuery(db).exec("DROP TABLE note"); }));
+
+        bar.moreMenu()->actions().first()->trigger();
+        auto *dialog = bar.findChild<CalendarDialog *>();
+        dialog->tapDay(QDate(2024, 3, 5));
+        dialog->okButton()->click();
+        QTRY_COMPARE(note->time, EditorTopBarRight::noteTimeFor(QDate(2024, 3, 5))); // the write is issued with it
+        // Jobs run in order: once a later job is done, the write has failed and its answer was handled.
+        const QString log = logOf([] {
+            awaitFuture(AppDB::instance().worker().run([](QSqlDatabase &) {}));
+            QCoreApplication::processEvents();
+        });
+        QVERIFY2(log.contains(QStringLiteral("updateTime error = ")), qPrintable(log));
+        QCOMPARE(changed.count(), 0);
+    }
+
+    void addressDialog_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("confirm");
+        QTest::addColumn<std::optional<QString>>("answer");
+        QTest::newRow("更新 keeps spaces") << QStringLiteral("  西湖 ") << true << std::optional<QString>(QStringLiteral("  西湖 "));
+        QTest::newRow("更新 with an empty field") << QString() << true << std::optional<QString>(QString());
+        QTest::newRow("取消") << QStringLiteral("西湖") << false << std::optional<QString>();
+    }
+    void addressDialog()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, confirm);
+        QFETCH(std::optional<QString>, answer);
+        QWidget host;
+        auto future = MarkdownDialogUtil::showAddressDialog(&host, QStringLiteral("北京"));
+        auto *dialog = host.findChild<AddressDialog *>();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("修改地址"));
+        QCOMPARE(dialog->field()->text(), QStringLiteral("北京"));
+        dialog->field()->setText(typed);
+        (confirm ? dialog->updateButton() : dialog->cancelButton())->click();
+        QVERIFY(future.isFinished());
+        QCOMPARE(future.result(), answer);
+    }
+
+    void emptiedPlaceShowsUnset()
+    {
+        NotePtr note = storedNote();
+        note->location = QStringLiteral("北京");
+        LocationRow row(note);
+        QCOMPARE(row.height(), 50);
+        QCOMPARE(row.shownText(), QStringLiteral("北京"));
+        QSignalSpy updated(&row, &LocationRow::noteUpdated);
+        row.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&row));
+
+        QTest::mouseClick(&row, Qt::LeftButton);
+        auto *dialog = row.findChild<AddressDialog *>();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->field()->text(), QStringLiteral("北京"));
+        dialog->field()->clear();
+        dialog->updateButton()->click();
+        QVERIFY(updated.wait());
+
+        QCOMPARE(note->location, QString());
+        QCOMPARE(row.shownText(), QStringLiteral("未设置地址"));
+        QCOMPARE(readBack(note->id).location, QString());
+    }
+};
+
+QTEST_MAIN(TestEditorPickers)
+#include "test_editor_pickers.moc"

@@ -1,0 +1,147 @@
+#include "support/fake_platform.h"
+#include "app_proxy/app_path.h"
+#include "app_proxy/picture_cache.h"
+#include "widget/common/note_list/note_card_delegate.h"
+#include "widget/common/note_list/note_list_model.h"
+#include "widget/common/note_list/note_picture.h"
+
+#include <QApplication>
+#include <QStyleOptionViewItem>
+#include <QTest>
+
+namespace {
+NotePtr note(qint64 id, QString content, int isRemove = 0, QString title = QStringLiteral("t"))
+{
+    auto n = std::make_shared<Note>();
+    n->id = id;
+    n->time = id;
+    n->title = std::move(title);
+    n->content = std::move(content);
+    n->isRemove = isRemove;
+    return n;
+}
+} // namespace
+
+// The card's picture, heights and text, without a database.
+class TestNoteListCard : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { FakePlatform::install(); }
+
+    void picture_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("expected"); // "<A>" stands for the assets folder
+
+        QTest::newRow("no picture") << "just words, [a link](http://x)" << "";
+        QTest::newRow("web picture") << "intro\n![](https://example.com/p.png)\nmore" << "https://example.com/p.png";
+        QTest::newRow("assets picture") << "![](assets:///image/a.png)" << "<A>image/a.png";
+        QTest::newRow("later picture ignored") << "![](first.png) text\n![](second.png)" << "first.png";
+        QTest::newRow("closing before opening") << "![a)b](x.png)" << "";
+        QTest::newRow("alt with line break is no link") << "![a\nb](x.png)" << "";
+        QTest::newRow("two on a line: up to the first )") << "![](a.png) and ![](b.png)" << "a.png";
+        QTest::newRow("only the first scheme replaced")
+            << "![](assets:///image/assets:///b.png)" << "<A>image/assets:///b.png";
+    }
+    void picture()
+    {
+        QFETCH(QString, content);
+        QFETCH(QString, expected);
+        expected.replace(QStringLiteral("<A>"), AppPath::getAssetsDir());
+        QCOMPARE(NotePicture::location(content, AppPath::getAssetsDir()), expected);
+    }
+
+    void modelFindsPictureOncePerNoteAndNeverInTrash()
+    {
+        auto notes = std::make_shared<NoteList>(
+            NoteList{note(1, "![](a.png)"), note(2, "![](b.png)", /*isRemove*/ 1), note(3, "plain")});
+        NoteListModel model(notes);
+        QCOMPARE(model.index(0).data(NoteListModel::PictureRole).toString(), QString("a.png"));
+        QCOMPARE(model.index(1).data(NoteListModel::PictureRole).toString(), QString());
+        QCOMPARE(model.index(2).data(NoteListModel::PictureRole).toString(), QString());
+
+        // An edited body keeps the picture the card was first shown with, until a reload.
+        notes->at(0)->content = QStringLiteral("![](changed.png)");
+        model.noteChanged(1);
+        QCOMPARE(model.pictureAt(0), QString("a.png"));
+        model.reload();
+        QCOMPARE(model.pictureAt(0), QString("changed.png"));
+    }
+
+    void displayTextAndHighlight()
+    {
+        auto notes = std::make_shared<NoteList>(NoteList{note(1, "", 0, ""), note(2, "", 0, "named")});
+        NoteListModel model(notes);
+        QCOMPARE(model.index(0).data().toString(), QString("(无标题)"));
+        QCOMPARE(model.index(1).data().toString(), QString("named"));
+        QVERIFY(model.index(0).data(NoteListModel::SelectedRole).toBool());
+        model.setSelected(5); // past the end highlights nothing
+        QVERIFY(!model.index(0).data(NoteListModel::SelectedRole).toBool());
+        QVERIFY(!model.index(1).data(NoteListModel::SelectedRole).toBool());
+    }
+
+    void cardHeights()
+    {
+        auto notes = std::make_shared<NoteList>(
+            NoteList{note(1, "plain"), note(2, "plain"), note(3, "![](p.png)"), note(4, "![](p.png)", 1)});
+        NoteListModel model(notes);
+        PictureCache pictures;
+        NoteCardDelegate delegate(pictures);
+        QStyleOptionViewItem option;
+        option.font = QApplication::font();
+        const int first = delegate.sizeHint(option, model.index(0)).height();
+        const int second = delegate.sizeHint(option, model.index(1)).height();
+        const int withPicture = delegate.sizeHint(option, model.index(2)).height();
+        const int trashed = delegate.sizeHint(option, model.index(3)).height();
+        QCOMPARE(second - first, NoteCardDelegate::kCardGap);
+        QCOMPARE(withPicture - second, NoteCardDelegate::kPictureHeight);
+        QCOMPARE(trashed, second);
+    }
+
+    void pictureBoxStaysWithinBounds_data()
+    {
+        QTest::addColumn<int>("surfaceWidth");
+        QTest::addColumn<int>("expectedWidth");
+        QTest::newRow("narrow") << 80 << 115;
+        QTest::newRow("column") << 346 << 346;
+        QTest::newRow("wide") << 600 << 360;
+    }
+    void pictureBoxStaysWithinBounds()
+    {
+        QFETCH(int, surfaceWidth);
+        QFETCH(int, expectedWidth);
+        const QRect box = NoteCardDelegate::pictureRect(QRect(0, 0, surfaceWidth, 500));
+        QCOMPARE(box.width(), expectedWidth);
+        QCOMPARE(box.height(), NoteCardDelegate::kPictureHeight);
+        QVERIFY(box.height() >= 154 && box.height() <= 206);
+    }
+
+    void contentShowsAtMostTwoLines_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<bool>("ellipsis");
+        QTest::newRow("empty") << "" << 0 << false;
+        QTest::newRow("short") << "# heading" << 1 << false;
+        QTest::newRow("two short lines") << "a\nb" << 2 << false;
+        QTest::newRow("three short lines") << "a\nb\nc" << 2 << true;
+        QTest::newRow("long text") << QString("word ").repeated(400) << 2 << true;
+    }
+    void contentShowsAtMostTwoLines()
+    {
+        QFETCH(QString, content);
+        QFETCH(int, lines);
+        QFETCH(bool, ellipsis);
+        QFont font = QApplication::font();
+        font.setPixelSize(14);
+        const QStringList shown = NoteCardDelegate::contentLines(content, font, 300);
+        QCOMPARE(shown.size(), lines);
+        QCOMPARE(!shown.isEmpty() && shown.last().endsWith(QStringLiteral("…")), ellipsis);
+        for (const QString &line : shown)
+            QVERIFY(QFontMetrics(font).horizontalAdvance(line) <= 300);
+    }
+};
+
+QTEST_MAIN(TestNoteListCard)
+#include "test_note_list_card.moc"
