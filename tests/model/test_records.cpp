@@ -11,9 +11,20 @@ class TestRecords : public QObject {
 
     static json fullNote()
     {
-        return json::parse(R"({"id":1700000000123,"title":"标题","content":"正文 ![](assets:///image/a.png)",
-            "categoryId":-1,"weather":3,"weatherLevel":2,"location":"杭州","isRemove":0,"time":1700000000999,
-            "mood":"MOOD_SAD","moodLevel":"HIGH","contentType":2})");
+        json j;
+        j["id"] = 1700000000123;
+        j["title"] = "标题";
+        j["content"] = "正文 ![](assets:///image/a.png)";
+        j["categoryId"] = -1;
+        j["weather"] = 3;
+        j["weatherLevel"] = 2;
+        j["location"] = "杭州";
+        j["isRemove"] = 0;
+        j["time"] = 1700000000999;
+        j["mood"] = "MOOD_SAD";
+        j["moodLevel"] = "HIGH";
+        j["contentType"] = 2;
+        return j;
     }
 
 private slots:
@@ -30,7 +41,8 @@ private slots:
         QCOMPARE(n.moodLevel, QStringLiteral("LOW"));
         QCOMPARE(n.contentType, 2);
         QStringList keys;
-        for (auto it = n.toJson().begin(); it != n.toJson().end(); ++it)
+        const json j = n.toJson();
+        for (auto it = j.begin(); it != j.end(); ++it)
             keys << QString::fromStdString(it.key());
         QCOMPARE(keys, QStringList({"id", "title", "content", "categoryId", "weather", "weatherLevel", "location",
                                     "isRemove", "time", "mood", "moodLevel", "contentType"}));
@@ -50,9 +62,9 @@ private slots:
     void noteJsonRoundTripKeepsChineseAnd64BitIds()
     {
         const Note n = Note::fromJson(fullNote());
-        QCOMPARE(n.id, 1700000000123);
+        QCOMPARE(n.id, qint64(1700000000123));
         QCOMPARE(n.location, QStringLiteral("杭州"));
-        QCOMPARE(n.toJson(), fullNote());
+        QVERIFY(n.toJson() == fullNote());
     }
 
     void noteFromJsonTolerance_data()
