@@ -1,5 +1,7 @@
 #include "widget/common/circle_button.h"
 
+#include "utils/icon_tint.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -12,24 +14,9 @@ QFont labelFont()
     return f;
 }
 
-QString resourcePath(const QString &assetPath)
-{
-    return assetPath.startsWith(QLatin1Char(':')) ? assetPath : QStringLiteral(":/") + assetPath;
-}
-
-// The icon drawn in one flat colour, whatever colours the file carries.
 QImage tintedIcon(const QString &assetPath, int size, qreal dpr, const QColor &color)
 {
-    QImage img(QSize(size, size) * dpr, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    QSvgRenderer renderer(resourcePath(assetPath));
-    QPainter p(&img);
-    renderer.render(&p);
-    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    p.fillRect(img.rect(), color);
-    p.end();
-    img.setDevicePixelRatio(dpr);
-    return img;
+    return IconTint::render(assetPath, QSizeF(size, size), color, dpr);
 }
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "widget/common/editor_pickers/picker_icons.h"
 
+#include "utils/icon_tint.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
@@ -19,19 +21,7 @@ QIcon plain(const QString &assetPath) { return QIcon(resourcePath(assetPath)); }
 
 QIcon tinted(const QString &assetPath, QSizeF size, const QColor &color, qreal dpr)
 {
-    const QSize pixels(qCeil(size.width() * dpr), qCeil(size.height() * dpr));
-    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-        QPainter p(&image);
-        QSvgRenderer renderer(resourcePath(assetPath));
-        renderer.render(&p, QRectF(QPointF(0, 0), size * dpr));
-        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        p.fillRect(image.rect(), color);
-    }
-    QPixmap pixmap = QPixmap::fromImage(image);
-    pixmap.setDevicePixelRatio(dpr);
-    return QIcon(pixmap);
+    return QIcon(QPixmap::fromImage(IconTint::render(assetPath, size, color, dpr, IconTint::Mode::Tones)));
 }
 
 } // namespace PickerIcons

@@ -1,5 +1,7 @@
 #include "widget/common/note_list/note_card_delegate.h"
 
+#include "utils/icon_tint.h"
+
 #include "app_proxy/picture_cache.h"
 #include "assets/asset_images.h"
 #include "model/note_list_wrap.h"
@@ -130,24 +132,8 @@ QPixmap NoteCardDelegate::tintedIcon(const QString &path, qreal dpr) const
     const QString key = path + QLatin1Char('@') + QString::number(dpr);
     if (const auto it = m_icons.constFind(key); it != m_icons.cend())
         return *it;
-    const int side = qCeil(kIconSize * dpr);
-    QImage image(side, side, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    {
-        QPainter p(&image);
-        QSvgRenderer renderer(path.startsWith(QLatin1String(":/")) ? path : QStringLiteral(":/") + path);
-        renderer.render(&p, QRectF(0, 0, side, side));
-    }
-    // Grey tones instead of a flat silhouette, so filled (coloured) icons keep their features:
-    // dark parts become the secondary grey, light parts fade towards white.
-    for (int y = 0; y < side; ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < side; ++x) {
-            const qreal light = qGray(line[x]) / 255.0;
-            const auto mix = [light](int grey) { return qRound(grey + (255 - grey) * light * 0.85); };
-            line[x] = qRgba(mix(kGrey.red()), mix(kGrey.green()), mix(kGrey.blue()), qAlpha(line[x]));
-        }
-    }
+    const QImage image =
+        IconTint::render(path, QSizeF(kIconSize, kIconSize), kGrey, dpr, IconTint::Mode::Tones);
     QPixmap pixmap = QPixmap::fromImage(image);
     pixmap.setDevicePixelRatio(dpr);
     m_icons.insert(key, pixmap);
