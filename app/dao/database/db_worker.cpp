@@ -17,7 +17,8 @@ DbWorker::DbWorker() : m_context(new QObject)
 DbWorker::~DbWorker()
 {
     // Close the connection on its own thread after every queued job, then stop the thread.
-    run([name = m_connection](QSqlDatabase &db) {
+    run([this, name = m_connection](QSqlDatabase &db) {
+        m_statements.clear(); // statements go before their connection
         if (db.isValid())
             db.close();
         db = QSqlDatabase();
@@ -30,6 +31,17 @@ DbWorker::~DbWorker()
 void DbWorker::post(std::function<void()> task)
 {
     QMetaObject::invokeMethod(m_context, std::move(task), Qt::QueuedConnection);
+}
+
+QSqlQuery &DbWorker::prepared(QSqlDatabase &db, const QString &sql)
+{
+    auto it = m_statements.find(sql);
+    if (it == m_statements.end()) {
+        auto query = std::make_unique<QSqlQuery>(db);
+        check(query->prepare(sql), *query, "prepare");
+        it = m_statements.emplace(sql, std::move(query)).first;
+    }
+    return *it->second;
 }
 
 void DbWorker::check(bool ok, const QSqlQuery &query, const char *what)

@@ -8,6 +8,7 @@
 #include <QSqlDatabase>
 #include <QThread>
 #include <memory>
+#include <unordered_map>
 #include <type_traits>
 
 // Owns the one SQLite connection on one dedicated thread. Jobs are queued events to one object
@@ -53,10 +54,15 @@ public:
     // Throws AppError with the driver's message when `ok` is false.
     static void check(bool ok, const class QSqlQuery &query, const char *what);
 
+    // A statement prepared once and reused (the per-keystroke save runs the same UPDATE again and
+    // again). Only for use inside a job, on the database thread.
+    QSqlQuery &prepared(QSqlDatabase &db, const QString &sql);
+
 private:
     void post(std::function<void()> task);
 
     QThread m_thread;
     QObject *m_context; // lives on m_thread; deleted there when the thread finishes
     QString m_connection;
+    std::unordered_map<QString, std::unique_ptr<QSqlQuery>> m_statements; // database thread only
 };

@@ -19,18 +19,20 @@ const QString kSelect = QStringLiteral(
 // Binds the row map in its key order.
 void bindRow(QSqlQuery &q, const Note &n)
 {
-    q.addBindValue(n.id);
-    q.addBindValue(n.title);
-    q.addBindValue(n.content);
-    q.addBindValue(n.categoryId);
-    q.addBindValue(n.weather);
-    q.addBindValue(n.weatherLevel);
-    q.addBindValue(n.location);
-    q.addBindValue(n.isRemove);
-    q.addBindValue(n.time);
-    q.addBindValue(n.mood);
-    q.addBindValue(n.moodLevel);
-    q.addBindValue(n.contentType);
+    // Positional binds, so a reused statement never carries values over.
+    int i = 0;
+    q.bindValue(i++, n.id);
+    q.bindValue(i++, n.title);
+    q.bindValue(i++, n.content);
+    q.bindValue(i++, n.categoryId);
+    q.bindValue(i++, n.weather);
+    q.bindValue(i++, n.weatherLevel);
+    q.bindValue(i++, n.location);
+    q.bindValue(i++, n.isRemove);
+    q.bindValue(i++, n.time);
+    q.bindValue(i++, n.mood);
+    q.bindValue(i++, n.moodLevel);
+    q.bindValue(i++, n.contentType);
 }
 
 void insertRow(QSqlQuery &q, const Note &n)
@@ -43,21 +45,18 @@ void insertRow(QSqlQuery &q, const Note &n)
 
 QFuture<qint64> NoteRepositoryImpl::insert(const Note &note)
 {
-    return m_worker.run([note](QSqlDatabase &db) {
-        QSqlQuery q(db);
-        DbWorker::check(q.prepare(kInsert), q, "insert note");
-        insertRow(q, note);
+    return m_worker.run([this, note](QSqlDatabase &db) {
+        insertRow(m_worker.prepared(db, kInsert), note);
         return note.id;
     });
 }
 
 QFuture<void> NoteRepositoryImpl::update(const Note &note)
 {
-    return m_worker.run([note](QSqlDatabase &db) {
-        QSqlQuery q(db);
-        DbWorker::check(q.prepare(kUpdate), q, "update note");
+    return m_worker.run([this, note](QSqlDatabase &db) {
+        QSqlQuery &q = m_worker.prepared(db, kUpdate);
         bindRow(q, note);
-        q.addBindValue(note.id);
+        q.bindValue(12, note.id);
         DbWorker::check(q.exec(), q, "update note");
     });
 }

@@ -2,6 +2,7 @@
 
 #include "app_proxy/app_path.h"
 #include "platform/platform.h"
+#include "utils/future_util.h"
 #include "utils/log.h"
 #include "utils/picture_util.h"
 
@@ -43,6 +44,88 @@ bool copyReplacing(const QString &source, const QString &target)
     return out.commit();
 }
 
+// A dialog's parts: title, a content area at most 130 high, a right-aligned row of buttons.
+struct DialogFrame {
+    QDialog *dialog;
+    QWidget *content;
+    QVBoxLayout *contentLayout;
+    QHBoxLayout *buttons;
+};
+
+DialogFrame dialogFrame(QWidget *parent, const QString &titleText)
+{
+    auto *dialog = new QDialog(parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setModal(true);
+    dialog->setWindowTitle(titleText);
+
+    auto *layout = new QVBoxLayout(dialog);
+    auto *title = new QLabel(titleText, dialog);
+    QFont titleFont = title->font();
+    titleFont.setPixelSize(18);
+    titleFont.setBold(true);
+    title->setFont(titleFont);
+    layout->addWidget(title);
+
+    auto *content = new QWidget(dialog);
+    content->setMaximumHeight(130);
+    auto *contentLayout = new QVBoxLayout(content);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    layout->addLayout(buttons);
+    return {dialog, content, contentLayout, buttons};
+}
+
+QLineEdit *textField(QWidget *parent, const QString &objectName, const std::shared_ptr<CategoryFieldTexts> &texts,
+                     QString CategoryFieldTexts::*text)
+{
+    auto *field = new QLineEdit((*texts).*text, parent);
+    field->setObjectName(objectName);
+    field->setPlaceholderText(QStringLiteral("输入分类名称"));
+    field->setMinimumWidth(280);
+    // The page's texts follow every keystroke, so they outlive the dialog.
+    QObject::connect(field, &QLineEdit::textChanged, field, [texts, text](const QString &t) { (*texts).*text = t; });
+    return field;
+}
+
+// The add and edit dialogs: name and description fields, "取消" and the confirm button.
+QDialog *fieldsDialog(QWidget *parent, const QString &title, const QString &confirmText,
+                      std::shared_ptr<CategoryFieldTexts> texts, std::function<QFuture<void>()> onConfirm)
+{
+    const DialogFrame frame = dialogFrame(parent, title);
+    QDialog *dialog = frame.dialog;
+    auto *name = textField(frame.content, QStringLiteral("nameField"), texts, &CategoryFieldTexts::name);
+    auto *desc = textField(frame.content, QStringLiteral("descField"), texts, &CategoryFieldTexts::desc);
+    frame.contentLayout->addWidget(name);
+    frame.contentLayout->addWidget(desc);
+
+    auto *cancel = new QPushButton(QStringLiteral("取消"), dialog);
+    auto *confirm = new QPushButton(confirmText, dialog);
+    confirm->setDefault(true);
+    frame.buttons->addWidget(cancel);
+    frame.buttons->addWidget(confirm);
+
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    QObject::connect(confirm, &QPushButton::clicked, dialog, [dialog, confirm, onConfirm = std::move(onConfirm)] {
+        QFuture<void> done;
+        try {
+            done = onConfirm();
+        } catch (const std::exception &e) {
+            logLine(QStringLiteral("category dialog failed = ") + QString::fromUtf8(e.what()));
+            return;
+        }
+        // One write per press: the button waits for the write it started.
+        confirm->setEnabled(false);
+        whenReady(
+            dialog, done, [dialog] { dialog->accept(); },
+            [confirm](const QString &) { confirm->setEnabled(true); });
+    });
+    return dialog;
+}
+
 } // namespace
 
 std::optional<QString> CategoryDialogUtil::copyToPictureFolder(const QString &source)
@@ -70,40 +153,21 @@ std::optional<QString> CategoryDialogUtil::copyToPictureFolder(const QString &so
 
 QDialog *CategoryDialogUtil::selectPictureDialog(QWidget *parent, std::function<bool(const QString &)> pictureCallback)
 {
-    auto *dialog = new QDialog(parent);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setModal(true);
-    dialog->setWindowTitle(QStringLiteral("选择图片"));
-
-    auto *layout = new QVBoxLayout(dialog);
-    auto *title = new QLabel(QStringLiteral("选择图片"), dialog);
-    QFont titleFont = title->font();
-    titleFont.setPixelSize(18);
-    titleFont.setBold(true);
-    title->setFont(titleFont);
-    layout->addWidget(title);
-
-    auto *content = new QWidget(dialog);
-    content->setMaximumHeight(130);
-    auto *contentLayout = new QVBoxLayout(content);
-    contentLayout->setContentsMargins(0, 0, 0, 0);
-    auto *link = new QLineEdit(content);
+    const DialogFrame frame = dialogFrame(parent, QStringLiteral("选择图片"));
+    QDialog *dialog = frame.dialog;
+    auto *link = new QLineEdit(frame.content);
     link->setObjectName(QStringLiteral("linkField"));
     link->setPlaceholderText(QStringLiteral("链接URL"));
-    contentLayout->addWidget(link);
-    layout->addWidget(content);
+    frame.contentLayout->addWidget(link);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
     auto *cancel = new QPushButton(QStringLiteral("取消"), dialog);
     auto *local = new QPushButton(QStringLiteral("本地图片"), dialog);
     auto *update = new QPushButton(QStringLiteral("更新"), dialog);
     update->setDefault(true);
-    buttons->addWidget(cancel);
-    buttons->addSpacing(30);
-    buttons->addWidget(local);
-    buttons->addWidget(update);
-    layout->addLayout(buttons);
+    frame.buttons->addWidget(cancel);
+    frame.buttons->addSpacing(30);
+    frame.buttons->addWidget(local);
+    frame.buttons->addWidget(update);
 
     auto callback = std::make_shared<std::function<bool(const QString &)>>(std::move(pictureCallback));
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
@@ -123,4 +187,16 @@ QDialog *CategoryDialogUtil::selectPictureDialog(QWidget *parent, std::function<
             dialog->accept();
     });
     return dialog;
+}
+
+QDialog *CategoryDialogUtil::createCategoryDialog(QWidget *parent, std::shared_ptr<CategoryFieldTexts> texts,
+                                                  std::function<QFuture<void>()> onConfirm)
+{
+    return fieldsDialog(parent, QStringLiteral("新增"), QStringLiteral("增加"), std::move(texts), std::move(onConfirm));
+}
+
+QDialog *CategoryDialogUtil::createUpdateDialog(QWidget *parent, std::shared_ptr<CategoryFieldTexts> texts,
+                                                std::function<QFuture<void>()> onConfirm)
+{
+    return fieldsDialog(parent, QStringLiteral("编辑"), QStringLiteral("更新"), std::move(texts), std::move(onConfirm));
 }

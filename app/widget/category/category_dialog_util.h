@@ -1,16 +1,35 @@
 #pragma once
 
+#include <QFuture>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QDialog;
 class QWidget;
 
+// The texts of the add and edit dialogs' name and description fields. The page keeps one for
+// both dialogs, so what was typed stays from one dialog to the next.
+struct CategoryFieldTexts {
+    QString name;
+    QString desc;
+};
+
 // Builds the category page's dialogs; the page supplies the callbacks that do the work.
 class CategoryDialogUtil {
 public:
     CategoryDialogUtil() = delete;
+
+    // The add dialog "新增": the name field over the description field (both hinted
+    // "输入分类名称", showing and editing `texts`), "取消" and "增加". "增加" runs `onConfirm`
+    // and accepts once its future finished; a failed future leaves the dialog open. Modal,
+    // deletes itself when closed, returned unopened.
+    static QDialog *createCategoryDialog(QWidget *parent, std::shared_ptr<CategoryFieldTexts> texts,
+                                         std::function<QFuture<void>()> onConfirm);
+    // The edit dialog "编辑": the same fields, "取消" and "更新"; otherwise as the add dialog.
+    static QDialog *createUpdateDialog(QWidget *parent, std::shared_ptr<CategoryFieldTexts> texts,
+                                       std::function<QFuture<void>()> onConfirm);
 
     // The change-picture dialog "选择图片": a link field and "取消", "本地图片", "更新".
     // "本地图片" lets the user choose a picture file, copies it into the picture folder under its
