@@ -15,7 +15,7 @@ struct CommandSpec {
 
 const QList<CommandSpec> &commands()
 {
-    static const QList<CommandSpec> specs{
+    static const QList<CommandSpec> commandTable{
         {"add", {"title", "time", "category"}, {}, 1, 1, "add needs exactly one CONTENT (quote it)"},
         {"list", {"category"}, {"trash"}, 0, 0, "list takes no words"},
         {"search", {"year", "month"}, {}, 1, 1, "search needs exactly one KEYWORDS (quote it; \"\" matches all)"},
@@ -23,7 +23,7 @@ const QList<CommandSpec> &commands()
         {"purge", {}, {}, 1, 1, "purge needs exactly one note ID"},
         {"settings", {}, {}, 0, 3, "settings takes nothing, or: set KEY VALUE"},
     };
-    return specs;
+    return commandTable;
 }
 
 const CommandSpec *findCommand(const QString &name)
@@ -47,16 +47,16 @@ std::optional<QString> CliArgs::value(const QString &name) const
 CliArgs CliArgs::parse(const QStringList &arguments)
 {
     CliArgs args;
-    const CommandSpec *spec = nullptr;
+    const CommandSpec *cmd = nullptr;
     bool onlyWords = false;
 
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &arg = arguments.at(i);
         const bool isOption = !onlyWords && arg.startsWith(QLatin1String("-")) && arg != QLatin1String("-");
         if (!isOption) {
-            if (!spec && args.command.isEmpty()) {
-                spec = findCommand(arg);
-                if (!spec)
+            if (!cmd && args.command.isEmpty()) {
+                cmd = findCommand(arg);
+                if (!cmd)
                     throw UsageError(QStringLiteral("unknown command '%1'").arg(arg));
                 args.command = arg;
             } else {
@@ -82,12 +82,12 @@ CliArgs CliArgs::parse(const QStringList &arguments)
             name.truncate(eq);
         }
 
-        const bool takesValue = name == QLatin1String("home") || (spec && spec->valueOptions.contains(name));
-        const bool isFlag = spec && spec->flagOptions.contains(name);
+        const bool takesValue = name == QLatin1String("home") || (cmd && cmd->valueOptions.contains(name));
+        const bool isFlag = cmd && cmd->flagOptions.contains(name);
         if (!takesValue && !isFlag) {
-            if (!spec)
+            if (!cmd)
                 throw UsageError(QStringLiteral("unknown option '--%1' before the command").arg(name));
-            throw UsageError(QStringLiteral("%1 has no option '--%2'").arg(spec->name, name));
+            throw UsageError(QStringLiteral("%1 has no option '--%2'").arg(cmd->name, name));
         }
         if (isFlag) {
             if (inlineValue)
@@ -118,10 +118,10 @@ CliArgs CliArgs::parse(const QStringList &arguments)
 
     if (args.help)
         return args;
-    if (!spec)
+    if (!cmd)
         throw UsageError(QStringLiteral("missing command (see tavelle --help)"));
-    if (args.words.size() < spec->minWords || args.words.size() > spec->maxWords)
-        throw UsageError(spec->wordsHint);
+    if (args.words.size() < cmd->minWords || args.words.size() > cmd->maxWords)
+        throw UsageError(cmd->wordsHint);
     return args;
 }
 
