@@ -7,6 +7,7 @@
 #include "provider/user_provider.h"
 #include "utils/future_util.h"
 #include "utils/log.h"
+#include "widget/category/category_router_widget.h"
 #include "widget/home/home_left_expand_widget.h"
 #include "widget/home/home_left_shrink_widget.h"
 #include "widget/home/welcome_note.h"
@@ -94,10 +95,14 @@ void HomePage::getItemFunctions(int index)
         setContent(new TimelineWidget(allNoteListWrap(), {}, this), 1);
         loadOrRefresh();
         return;
+    case 2:
+        if (index != m_contentIndex) // choosing the shown page again changes nothing
+            setContent(new CategoryRouterWidget(this), 2);
+        return;
     case 4:
         setContent(new TrashWidget(this), 4);
         return;
-    case 2: case 3: case 5: case 6: case 8:
+    case 3: case 5: case 6: case 8:
         // Pages still to come show an empty content page.
         if (index != m_contentIndex)
             setContent(new QWidget(this), index);

@@ -79,7 +79,7 @@ private slots:
         QTest::addColumn<QString>("pageClass");
         QTest::newRow("timeline") << 1 << "TimelineWidget";
         QTest::newRow("trash") << 4 << "TrashWidget";
-        QTest::newRow("categories (empty for now)") << 2 << "QWidget";
+        QTest::newRow("categories") << 2 << "CategoryRouterWidget";
         QTest::newRow("unknown index keeps the page") << 7 << "TimelineWidget";
     }
     void panelItemsSwitchPages()

@@ -1,0 +1,62 @@
+#include "widget/category/category_router_widget.h"
+
+#include "dao/app_db.h"
+#include "dao/note_dao.h"
+#include "model/note_list_wrap.h"
+#include "utils/future_util.h"
+#include "widget/category/category_notes_page.h"
+#include "widget/category/category_widget.h"
+
+#include <QVBoxLayout>
+
+CategoryRouterWidget::CategoryRouterWidget(QWidget *parent) : QWidget(parent)
+{
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    showChild(makeGrid());
+}
+
+CategoryWidget *CategoryRouterWidget::grid() const { return qobject_cast<CategoryWidget *>(m_shown); }
+
+CategoryNotesPage *CategoryRouterWidget::notesPage() const { return qobject_cast<CategoryNotesPage *>(m_shown); }
+
+CategoryWidget *CategoryRouterWidget::makeGrid()
+{
+    return new CategoryWidget(
+        [this](const Category &category) {
+            m_selected = category;
+            jumpToNoteList();
+        },
+        this);
+}
+
+void CategoryRouterWidget::jumpToNoteList()
+{
+    const Category category = m_selected;
+    const auto show = [this, category](const QList<Note> &notes) {
+        NoteListWrap wrap;
+        wrap.titleInfo->title = category.categoryName;
+        wrap.titleInfo->listType = NoteTitleInfo::OneCategory;
+        wrap.titleInfo->categoryId = category.id;
+        *wrap.notes = toNoteList(notes);
+        showChild(new CategoryNotesPage(wrap, [this] { backToGrid(); }, this));
+    };
+    whenReady(this, AppDB::instance().noteDao().getByCategory(category.id), show);
+}
+
+void CategoryRouterWidget::backToGrid() { showChild(makeGrid()); }
+
+void CategoryRouterWidget::showChild(QWidget *child)
+{
+    if (m_shown) {
+        m_layout->replaceWidget(m_shown, child);
+        // The old child may be the one whose click brought us here: it goes once that returned.
+        m_shown->hide();
+        m_shown->deleteLater();
+    } else {
+        m_layout->addWidget(child);
+    }
+    child->show(); // at once, not on the layout's queued show
+    m_shown = child;
+    emit shownChildChanged(child);
+}
