@@ -32,6 +32,6 @@ public:
     // position or -1 for a dismissed menu (tests).
     static std::function<int(const QStringList &labels)> chooser;
 
-private:
+    // A popup of `labels` (entries 48 high) at the pointer: the chosen position, or -1.
     static QFuture<int> choose(QWidget *context, const QPoint &globalPos, const QStringList &labels);
 };
