@@ -3,6 +3,7 @@
 #include "app_proxy/picture_cache.h"
 #include "widget/category/category_grid_view.h"
 #include "widget/category/category_list_model.h"
+#include "utils/cover_paint.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -69,11 +70,7 @@ void CategoryCardDelegate::paintCover(QPainter *painter, const QRect &box, const
         // Still loading, or no picture at that place.
         painter->fillRect(box, kEmptyCover);
     } else {
-        const QSizeF wanted = QSizeF(box.size()).scaled(image.size(), Qt::KeepAspectRatio);
-        const QRectF source((image.width() - wanted.width()) / 2, (image.height() - wanted.height()) / 2,
-                            wanted.width(), wanted.height());
-        painter->setRenderHint(QPainter::SmoothPixmapTransform);
-        painter->drawImage(QRectF(box), image, source);
+        drawCovering(painter, QRectF(box), image);
     }
     painter->restore();
 }

@@ -7,6 +7,7 @@
 #include "model/note_list_wrap.h"
 #include "utils/date_util.h"
 #include "widget/common/note_list/note_list_model.h"
+#include "utils/cover_paint.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -153,12 +154,7 @@ void NoteCardDelegate::paintPicture(QPainter *painter, const QRect &box, const Q
         painter->fillRect(box, kEmptyPicture);
         m_pictures.request(location, requestSize);
     } else {
-        // Cover the box: crop the overflow, keep the proportions.
-        const QSizeF wanted = QSizeF(box.size()).scaled(image.size(), Qt::KeepAspectRatio);
-        const QRectF source((image.width() - wanted.width()) / 2, (image.height() - wanted.height()) / 2,
-                            wanted.width(), wanted.height());
-        painter->setRenderHint(QPainter::SmoothPixmapTransform);
-        painter->drawImage(QRectF(box), image, source);
+        drawCovering(painter, QRectF(box), image);
     }
     painter->restore();
 }
