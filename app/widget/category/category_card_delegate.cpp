@@ -1,9 +1,9 @@
 #include "widget/category/category_card_delegate.h"
 
 #include "app_proxy/picture_cache.h"
+#include "utils/cover_paint.h"
 #include "widget/category/category_grid_view.h"
 #include "widget/category/category_list_model.h"
-#include "utils/cover_paint.h"
 
 #include <QPainter>
 #include <QPainterPath>

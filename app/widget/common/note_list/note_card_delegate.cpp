@@ -1,13 +1,12 @@
 #include "widget/common/note_list/note_card_delegate.h"
 
-#include "utils/icon_tint.h"
-
 #include "app_proxy/picture_cache.h"
 #include "assets/asset_images.h"
 #include "model/note_list_wrap.h"
-#include "utils/date_util.h"
-#include "widget/common/note_list/note_list_model.h"
 #include "utils/cover_paint.h"
+#include "utils/date_util.h"
+#include "utils/icon_tint.h"
+#include "widget/common/note_list/note_list_model.h"
 
 #include <QPainter>
 #include <QPainterPath>
