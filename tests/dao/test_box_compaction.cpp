@@ -2,25 +2,11 @@
 #include "dao/box/box_file.h"
 #include "dao/box/box_frame.h"
 #include "dao/box/user_adapter.h"
+#include "support/fixture_files.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-} // namespace
 
 class TestBoxCompaction : public QObject {
     Q_OBJECT

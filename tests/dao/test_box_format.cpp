@@ -3,6 +3,7 @@
 #include "dao/box/user_adapter.h"
 #include "dao/box/webdav_adapter.h"
 #include "utils/app_error.h"
+#include "support/fixture_files.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -48,19 +49,6 @@ QByteArray doubleBytes(double d)
     QByteArray b(8, '\0');
     qToLittleEndian(bits, b.data());
     return b;
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
 }
 
 UserInfo sampleUser()

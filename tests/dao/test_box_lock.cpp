@@ -1,6 +1,7 @@
 #include "dao/box/box.h"
 #include "dao/box/box_file.h"
 #include "utils/app_error.h"
+#include "support/fixture_files.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -13,12 +14,6 @@
 namespace {
 const char *const kTryOpen = "--try-open"; // child: open the box, write a key, report, exit
 const char *const kHold = "--hold";        // child: open the box and keep it until killed
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // Child modes: exit 0 after a successful open, 2 with the error on standard output otherwise.
 int runChild(const QString &mode, const QString &dir)

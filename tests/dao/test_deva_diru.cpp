@@ -4,6 +4,7 @@
 #include "support/fake_platform.h"
 #include "utils/app_error.h"
 #include "utils/await.h"
+#include "support/fixture_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,11 +13,6 @@
 #include <QTest>
 
 namespace {
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // A credential store whose every call fails, as a locked or absent keyring does.
 class BrokenCredentialStore : public CredentialStore {

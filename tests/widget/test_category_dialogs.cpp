@@ -2,6 +2,7 @@
 #include "support/fake_platform.h"
 #include "widget/category/category_cover.h"
 #include "widget/category/category_dialog_util.h"
+#include "support/fixture_files.h"
 
 #include <QDialog>
 #include <QDir>
@@ -17,18 +18,6 @@
 #include <stdexcept>
 
 namespace {
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 QPushButton *button(QWidget *dialog, const QString &text)
 {
@@ -201,8 +190,8 @@ private slots:
         QFETCH(QString, cover);
         QFETCH(QByteArray, bytes);
         QTemporaryDir files;
-        QVERIFY(writeFile(files.filePath(QStringLiteral("in/pic.png")), "picture"));
-        QVERIFY(writeFile(AppAssetPath::getImage() + QStringLiteral("kept.png"), "kept picture"));
+        writeFile(files.filePath(QStringLiteral("in/pic.png")), "picture");
+        writeFile(AppAssetPath::getImage() + QStringLiteral("kept.png"), "kept picture");
         const auto place = [&](QString text) {
             return text.replace(QStringLiteral("<files>"), files.path())
                 .replace(QStringLiteral("<image>/"), AppAssetPath::getImage());
@@ -211,7 +200,7 @@ private slots:
         const std::optional<QString> result = CategoryCover::coverFor(place(given));
         QCOMPARE(result.value_or(QString()), place(cover));
         if (!bytes.isEmpty())
-            QCOMPARE(readAll(*result), bytes);
+            QCOMPARE(readFile(*result), bytes);
     }
 };
 

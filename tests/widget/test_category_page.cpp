@@ -18,6 +18,7 @@
 #include "widget/common/title/note_category_title.h"
 #include "widget/common/title/note_title_route.h"
 #include "widget/time_line/timeline_widget.h"
+#include "support/fixture_files.h"
 
 #include <QBuffer>
 #include <QDialog>
@@ -51,12 +52,6 @@ Note makeNote(qint64 id, qint64 categoryId, int isRemove = 0)
     n.categoryId = categoryId;
     n.isRemove = isRemove;
     return n;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QByteArray pngBytes(QColor colour)
@@ -293,10 +288,10 @@ private slots:
         const QString copy = AppAssetPath::getImage() + QStringLiteral("cover.png");
         QCOMPARE(grid()->model()->at(0).categoryCover, copy);
         // The cover callback copied the picked copy onto itself: it must still be whole.
-        QCOMPARE(readAll(copy), bytes);
+        QCOMPARE(readFile(copy), bytes);
         QVERIFY(restart(1));
         QCOMPARE(stored()[0].categoryCover, copy);
-        QCOMPARE(readAll(copy), bytes);
+        QCOMPARE(readFile(copy), bytes);
     }
 
     void aWebAddressBecomesTheCoverAndIsLoaded()

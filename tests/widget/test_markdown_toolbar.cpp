@@ -7,6 +7,7 @@
 #include "widget/common/editor/markdown_editor_wrap_widget.h"
 #include "widget/common/editor/markdown_tool_bar.h"
 #include "widget/common/editor/note_saver.h"
+#include "support/fixture_files.h"
 
 #include <QDialog>
 #include <QDir>
@@ -24,19 +25,6 @@ namespace {
 const QString kTable = QStringLiteral(
     "| 左对齐 | 右对齐 | 居中对齐 |\n| :-----| ----: | :----: |\n| 单元格 | 单元格 | 单元格 |\n| 单元格 | 单元格 | 单元格 |");
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 } // namespace
 
 // The Markdown toolbar on a real editor page and database.
@@ -253,8 +241,8 @@ private slots:
 
         QVERIFY(!dialog || !dialog->isVisible());
         const QString copy = AppAssetPath::getImage() + QStringLiteral("a.png");
-        QCOMPARE(readAll(copy), QByteArray("first picture"));
-        QCOMPARE(readAll(source), QByteArray("first picture"));
+        QCOMPARE(readFile(copy), QByteArray("first picture"));
+        QCOMPARE(readFile(source), QByteArray("first picture"));
         QCOMPARE(storedContent(), QStringLiteral("abc\n ![](assets:///image/a.png)"));
     }
 
@@ -273,7 +261,7 @@ private slots:
         const QString inFolder = AppAssetPath::getImage() + QStringLiteral("a.png");
         writeFile(inFolder, "kept bytes");
         QVERIFY(page->toolBar()->addPicture(AppPath::getAssetsDir() + spelling));
-        QCOMPARE(readAll(inFolder), QByteArray("kept bytes"));
+        QCOMPARE(readFile(inFolder), QByteArray("kept bytes"));
         QCOMPARE(storedContent(), QStringLiteral("\n ![](assets:///image/a.png)"));
     }
 
@@ -286,7 +274,7 @@ private slots:
         open(QString());
         QVERIFY(page->toolBar()->addPicture(first));
         QVERIFY(page->toolBar()->addPicture(second));
-        QCOMPARE(readAll(AppAssetPath::getImage() + QStringLiteral("a.png")), QByteArray("second, longer"));
+        QCOMPARE(readFile(AppAssetPath::getImage() + QStringLiteral("a.png")), QByteArray("second, longer"));
         QCOMPARE(storedContent(), QStringLiteral("\n ![](assets:///image/a.png)\n ![](assets:///image/a.png)"));
     }
 

@@ -1,6 +1,7 @@
 #include "app_proxy/app_path.h"
 #include "support/fake_platform.h"
 #include "widget/category/category_dialog_util.h"
+#include "support/fixture_files.h"
 
 #include <QDialog>
 #include <QDir>
@@ -12,22 +13,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-} // namespace
 
 // The change-picture dialog on its own: its buttons, the file chooser and the picture copy.
 class TestPictureDialog : public QObject {
@@ -134,7 +119,7 @@ private slots:
         click(QStringLiteral("本地图片"));
         const QString copy = AppAssetPath::getImage() + QStringLiteral("Photo.JPG");
         QCOMPARE(calls, QStringList{copy});
-        QCOMPARE(readAll(copy), QByteArray("jpeg bytes"));
+        QCOMPARE(readFile(copy), QByteArray("jpeg bytes"));
         QCOMPARE(finished.count(), 1);
     }
 
@@ -192,7 +177,7 @@ private slots:
         QCOMPARE(copy.has_value(), copied);
         if (copy)
             QCOMPARE(*copy, target);
-        QCOMPARE(readAll(target), result);
+        QCOMPARE(readFile(target), result);
         // No temporary leftovers in the picture folder.
         QCOMPARE(QDir(AppAssetPath::getImage()).entryList(QDir::Files | QDir::Hidden).size(), result.isEmpty() ? 0 : 1);
     }
