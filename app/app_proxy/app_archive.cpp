@@ -1,0 +1,278 @@
+#include "app_proxy/app_archive.h"
+
+#include "utils/app_error.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QStorageInfo>
+#include <memory>
+#include <sys/stat.h>
+#include <zip.h>
+
+Q_LOGGING_CATEGORY(lcArchive, "tavelle.archive")
+
+namespace {
+
+struct ZipDiscard {
+    void operator()(zip_t *za) const { zip_discard(za); }
+};
+using ZipPtr = std::unique_ptr<zip_t, ZipDiscard>;
+
+struct FileClose {
+    void operator()(zip_file_t *f) const { zip_fclose(f); }
+};
+
+QString openError(int code)
+{
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    const QString text = QString::fromUtf8(zip_error_strerror(&error));
+    zip_error_fini(&error);
+    return text;
+}
+
+QString archiveError(zip_t *za) { return QString::fromUtf8(zip_strerror(za)); }
+
+struct Entry {
+    QString absolute;
+    QString name; // relative, "/" separated; folders end in "/"
+    bool folder = false;
+    qint64 size = 0;
+};
+
+// Sorted, so the same folder always gives the same archive.
+void walk(const QDir &root, const QString &dir, QList<Entry> &out, qint64 &bytes)
+{
+    const QFileInfoList infos = QDir(dir).entryInfoList(QDir::Dirs | QDir::Files | QDir::Hidden | QDir::System |
+                                                         QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo &info : infos) {
+        if (info.isSymLink())
+            continue;
+        const QString relative = root.relativeFilePath(info.absoluteFilePath());
+        if (info.isDir()) {
+            out.append({info.absoluteFilePath(), relative + QLatin1Char('/'), true, 0});
+            walk(root, info.absoluteFilePath(), out, bytes);
+        } else if (info.isFile() && !info.fileName().endsWith(QLatin1String(".DS_Store"))) {
+            out.append({info.absoluteFilePath(), relative, false, info.size()});
+            bytes += info.size();
+        }
+    }
+}
+
+struct CallbackState {
+    const AppArchive::Progress *progress;
+    const AppArchive::Cancelled *cancelled;
+    qint64 total;
+};
+
+void setAttributes(zip_t *za, zip_uint64_t index, const Entry &e)
+{
+    struct stat st {};
+    const QByteArray path = QFile::encodeName(e.absolute);
+    if (::stat(path.constData(), &st) != 0)
+        throw AppError(QStringLiteral("cannot read %1").arg(e.absolute));
+    const zip_uint32_t mode = (e.folder ? S_IFDIR : S_IFREG) | (st.st_mode & 07777);
+    if (zip_file_set_external_attributes(za, index, 0, ZIP_OPSYS_UNIX, mode << 16) < 0 ||
+        zip_file_set_mtime(za, index, st.st_mtime, 0) < 0)
+        throw AppError(QStringLiteral("zip %1: %2").arg(e.name, archiveError(za)));
+}
+
+} // namespace
+
+void AppArchive::zip(const QString &folderPath, const QString &zipPath, const Progress &progress,
+                     const Cancelled &cancelled)
+{
+    qCDebug(lcArchive).noquote() << "zip " + folderPath + " =>" + zipPath;
+    const QDir root(folderPath);
+    if (!root.exists())
+        throw AppError(QStringLiteral("要打包的文件夹不存在: %1").arg(folderPath));
+    QList<Entry> entries;
+    qint64 total = 0;
+    walk(root, root.absolutePath(), entries, total);
+
+    int code = 0;
+    // libzip writes into a temporary file beside the target and renames it only on success.
+    ZipPtr za(zip_open(QFile::encodeName(zipPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code));
+    if (!za)
+        throw AppError(QStringLiteral("无法创建压缩包 %1: %2").arg(zipPath, openError(code)));
+
+    for (const Entry &e : entries) {
+        if (cancelled && cancelled())
+            throw AppError(QStringLiteral("已取消"));
+        const QByteArray name = e.name.toUtf8();
+        zip_int64_t index;
+        if (e.folder) {
+            index = zip_dir_add(za.get(), name.constData(), ZIP_FL_ENC_UTF_8);
+        } else {
+            zip_source_t *source = zip_source_file(za.get(), QFile::encodeName(e.absolute).constData(), 0, -1);
+            if (!source)
+                throw AppError(QStringLiteral("cannot read %1: %2").arg(e.absolute, archiveError(za.get())));
+            index = zip_file_add(za.get(), name.constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+            if (index < 0)
+                zip_source_free(source);
+            else if (zip_set_file_compression(za.get(), zip_uint64_t(index), ZIP_CM_DEFLATE, 6) < 0)
+                throw AppError(QStringLiteral("zip %1: %2").arg(e.name, archiveError(za.get())));
+        }
+        if (index < 0)
+            throw AppError(QStringLiteral("zip %1: %2").arg(e.name, archiveError(za.get())));
+        setAttributes(za.get(), zip_uint64_t(index), e);
+    }
+
+    CallbackState state{&progress, &cancelled, total};
+    if (progress)
+        zip_register_progress_callback_with_state(
+            za.get(), 0.001,
+            [](zip_t *, double fraction, void *ud) {
+                auto *s = static_cast<CallbackState *>(ud);
+                (*s->progress)(qint64(fraction * double(s->total)), s->total);
+            },
+            nullptr, &state);
+    if (cancelled)
+        zip_register_cancel_callback_with_state(
+            za.get(), [](zip_t *, void *ud) { return (*static_cast<CallbackState *>(ud)->cancelled)() ? 1 : 0; },
+            nullptr, &state);
+
+    if (zip_close(za.get()) < 0) {
+        const QString cause = archiveError(za.get());
+        throw AppError(QStringLiteral("无法写入压缩包 %1: %2").arg(zipPath, cause));
+    }
+    za.release(); // zip_close freed it
+}
+
+QString AppArchive::checkedEntryName(const QString &raw)
+{
+    QString name = raw;
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (name.isEmpty())
+        throw AppError(QStringLiteral("压缩包中有没有名字的条目"));
+    if (name.startsWith(QLatin1Char('/')) || (name.size() >= 2 && name.at(1) == QLatin1Char(':')))
+        throw AppError(QStringLiteral("压缩包中有绝对路径的条目: %1").arg(raw));
+    const QStringList parts = name.split(QLatin1Char('/'));
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (parts.at(i) == QLatin1String(".."))
+            throw AppError(QStringLiteral("压缩包中的条目越出解压目录: %1").arg(raw));
+        if (parts.at(i).contains(QChar(0)))
+            throw AppError(QStringLiteral("压缩包中有非法名字的条目: %1").arg(raw));
+    }
+    return name;
+}
+
+namespace {
+
+struct Planned {
+    zip_uint64_t index;
+    QString name;
+    qint64 size;
+};
+
+// Every entry is judged before anything is written.
+QList<Planned> plan(zip_t *za, const QString &zipPath, qint64 &total)
+{
+    const zip_int64_t count = zip_get_num_entries(za, 0);
+    QList<Planned> files;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(za, zip_uint64_t(i), 0, &st) < 0 || !(st.valid & ZIP_STAT_NAME))
+            throw AppError(QStringLiteral("无法读取压缩包 %1: %2").arg(zipPath, archiveError(za)));
+        const QString raw = QString::fromUtf8(st.name);
+        const QString name = AppArchive::checkedEntryName(raw);
+
+        zip_uint8_t opsys = 0;
+        zip_uint32_t attributes = 0;
+        if (zip_file_get_external_attributes(za, zip_uint64_t(i), 0, &opsys, &attributes) == 0 &&
+            opsys == ZIP_OPSYS_UNIX && S_ISLNK(attributes >> 16))
+            throw AppError(QStringLiteral("压缩包中有符号链接: %1").arg(raw));
+        if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
+            throw AppError(QStringLiteral("压缩包中有加密的条目: %1").arg(raw));
+        if (name.endsWith(QLatin1Char('/')))
+            continue;
+        const qint64 size = (st.valid & ZIP_STAT_SIZE) ? qint64(st.size) : 0;
+        const qint64 packed = (st.valid & ZIP_STAT_COMP_SIZE) ? qint64(st.comp_size) : 0;
+        if (size > AppArchive::kBombMinSize && size > AppArchive::kBombRatio * packed)
+            throw AppError(QStringLiteral("压缩包中的条目压缩比异常(可能是压缩炸弹): %1").arg(raw));
+        total += size;
+        files.append({zip_uint64_t(i), name, size});
+    }
+    return files;
+}
+
+void extract(zip_t *za, const Planned &p, const QString &target, qint64 &done, qint64 total,
+             const AppArchive::Progress &progress, const AppArchive::Cancelled &cancelled)
+{
+    std::unique_ptr<zip_file_t, FileClose> in(zip_fopen_index(za, p.index, 0));
+    if (!in)
+        throw AppError(QStringLiteral("无法读取条目 %1: %2").arg(p.name, archiveError(za)));
+    QFile out(target);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw AppError(QStringLiteral("无法写入 %1: %2").arg(target, out.errorString()));
+    QByteArray buffer(256 * 1024, Qt::Uninitialized);
+    qint64 written = 0;
+    qint64 lastReport = -1;
+    for (;;) {
+        if (cancelled && cancelled())
+            throw AppError(QStringLiteral("已取消"));
+        const zip_int64_t n = zip_fread(in.get(), buffer.data(), zip_uint64_t(buffer.size()));
+        if (n < 0)
+            throw AppError(QStringLiteral("条目 %1 已损坏: %2").arg(p.name, QString::fromUtf8(zip_file_strerror(in.get()))));
+        if (n == 0)
+            break;
+        written += n;
+        // The size checked for bombs must be the size written.
+        if (written > p.size)
+            throw AppError(QStringLiteral("条目 %1 比声明的更大").arg(p.name));
+        if (out.write(buffer.constData(), n) != n)
+            throw AppError(QStringLiteral("无法写入 %1: %2").arg(target, out.errorString()));
+        done += n;
+        if (progress && total > 0 && (done - lastReport) * 1000 >= total) {
+            progress(done, total);
+            lastReport = done;
+        }
+    }
+    if (!out.flush())
+        throw AppError(QStringLiteral("无法写入 %1: %2").arg(target, out.errorString()));
+}
+
+} // namespace
+
+void AppArchive::unzip(const QString &zipPath, const QString &folderPath, const Progress &progress,
+                       const Cancelled &cancelled)
+{
+    qCDebug(lcArchive).noquote() << "unzip " + zipPath + " => " + folderPath;
+    // libzip reads an empty file as an empty archive; nothing a backup writes looks like that.
+    if (QFileInfo(zipPath).isFile() && QFileInfo(zipPath).size() == 0)
+        throw AppError(QStringLiteral("不是有效的 zip 压缩包: %1 (空文件)").arg(QFileInfo(zipPath).fileName()));
+    int code = 0;
+    ZipPtr za(zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
+    if (!za)
+        throw AppError(QStringLiteral("不是有效的 zip 压缩包: %1 (%2)").arg(QFileInfo(zipPath).fileName(), openError(code)));
+
+    qint64 total = 0;
+    const QList<Planned> files = plan(za.get(), zipPath, total);
+
+    if (!QDir().mkpath(folderPath))
+        throw AppError(QStringLiteral("无法创建文件夹 %1").arg(folderPath));
+    const QString root = QDir(folderPath).canonicalPath();
+    const QStorageInfo storage(root);
+    if (storage.isValid() && storage.bytesAvailable() >= 0 && total > storage.bytesAvailable())
+        throw AppError(QStringLiteral("磁盘空间不足: 解压需要 %1 字节, 只剩 %2 字节").arg(total).arg(storage.bytesAvailable()));
+
+    qint64 done = 0;
+    for (const Planned &p : files) {
+        const QString target = QDir::cleanPath(root + QLatin1Char('/') + p.name);
+        // Names were checked already; this guards against anything the check missed.
+        if (!target.startsWith(root + QLatin1Char('/')))
+            throw AppError(QStringLiteral("压缩包中的条目越出解压目录: %1").arg(p.name));
+        if (!QDir().mkpath(QFileInfo(target).absolutePath()))
+            throw AppError(QStringLiteral("无法创建文件夹 %1").arg(QFileInfo(target).absolutePath()));
+        // A folder created on the way must not be a link planted by an earlier entry.
+        if (QFileInfo(QFileInfo(target).absolutePath()).canonicalFilePath() != QFileInfo(target).absolutePath())
+            throw AppError(QStringLiteral("压缩包中的条目越出解压目录: %1").arg(p.name));
+        extract(za.get(), p, target, done, total, progress, cancelled);
+    }
+    if (progress)
+        progress(total, total);
+}

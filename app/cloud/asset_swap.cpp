@@ -1,0 +1,96 @@
+#include "cloud/asset_swap.h"
+
+#include "cloud/backup_log.h"
+#include "cloud/chain_control.h"
+#include "cloud/fault_point.h"
+#include "cloud/tree_copy.h"
+#include "utils/app_error.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+bool exists(const QString &path) { return QFileInfo::exists(path) || QFileInfo(path).isSymLink(); }
+
+void removeTree(const QString &path)
+{
+    if (QFileInfo(path).isSymLink() || QFileInfo(path).isFile()) {
+        if (!QFile::remove(path))
+            throw AppError(QStringLiteral("无法删除 %1").arg(path));
+    } else if (QFileInfo(path).isDir() && !QDir(path).removeRecursively()) {
+        throw AppError(QStringLiteral("无法删除 %1").arg(path));
+    }
+}
+} // namespace
+
+AssetSwap::AssetSwap(const QString &assetsDir)
+{
+    m_assets = QDir::cleanPath(assetsDir);
+    m_staged = m_assets + QStringLiteral(".restoring");
+    m_aside = m_assets + QStringLiteral(".previous");
+}
+
+void AssetSwap::recover() const
+{
+    if (exists(m_aside)) {
+        if (!exists(m_assets)) {
+            if (!QDir().rename(m_aside, m_assets))
+                throw AppError(QStringLiteral("无法放回上次恢复留下的图片文件夹 %1").arg(m_aside));
+        } else {
+            removeTree(m_aside);
+        }
+    }
+    removeTree(m_staged);
+}
+
+void AssetSwap::stage(const QString &filesDir, ChainControl &control)
+{
+    FaultPoint::hit("stage-pictures");
+    removeTree(m_staged);
+    m_hasNew = QFileInfo(filesDir).isDir();
+    if (!m_hasNew)
+        return;
+    if (QDir().rename(filesDir, m_staged))
+        return;
+    // Another file system: copy, then the unzip folder keeps its copy until the next restore.
+    TreeCopy::copy(filesDir, m_staged, control);
+}
+
+void AssetSwap::swapIn()
+{
+    FaultPoint::hit("swap-aside");
+    if (exists(m_assets)) {
+        if (!QDir().rename(m_assets, m_aside))
+            throw AppError(QStringLiteral("无法移开原来的图片文件夹 %1").arg(m_assets));
+        m_movedAside = true;
+    }
+    try {
+        FaultPoint::hit("swap-in");
+        if (m_hasNew && !QDir().rename(m_staged, m_assets))
+            throw AppError(QStringLiteral("无法放入恢复的图片文件夹 %1").arg(m_assets));
+    } catch (...) {
+        if (m_movedAside && QDir().rename(m_aside, m_assets))
+            m_movedAside = false;
+        else if (m_movedAside)
+            qCWarning(lcBackup).noquote() << "the previous pictures stay in" << m_aside;
+        throw;
+    }
+}
+
+void AssetSwap::finish() const
+{
+    try {
+        removeTree(m_aside);
+    } catch (const std::exception &e) {
+        qCWarning(lcBackup).noquote() << "cannot remove the previous pictures:" << e.what();
+    }
+}
+
+void AssetSwap::discard() const
+{
+    try {
+        removeTree(m_staged);
+    } catch (const std::exception &e) {
+        qCWarning(lcBackup).noquote() << "cannot remove the staged pictures:" << e.what();
+    }
+}

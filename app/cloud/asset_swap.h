@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+class ChainControl;
+
+// Replaces the assets folder as a whole, in two renames beside it, so a failure at any point can
+// put the old pictures back. Order of use: recover(), stage(), [database commit], swapIn(),
+// finish(); discard() after any failure before swapIn() succeeded.
+class AssetSwap {
+public:
+    // `assetsDir` is D/assets/ (with or without the trailing separator).
+    explicit AssetSwap(const QString &assetsDir);
+
+    // Puts back an old folder a crashed restore left aside, and drops a stale staged one.
+    void recover() const;
+    // Moves (or, across file systems, copies) the new content next to the assets folder. A
+    // missing `filesDir` means the restored diary has no assets folder.
+    void stage(const QString &filesDir, ChainControl &control);
+    // The old folder aside, the staged one in its place; on failure the old one is put back.
+    void swapIn();
+    // Removes the old folder once everything is committed; a failure only leaves it behind.
+    void finish() const;
+    // Removes the staged content after a failed or cancelled restore.
+    void discard() const;
+
+    QString stagedPath() const { return m_staged; }
+    QString asidePath() const { return m_aside; }
+
+private:
+    QString m_assets;
+    QString m_staged;
+    QString m_aside;
+    bool m_hasNew = false;
+    bool m_movedAside = false;
+};

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <functional>
+
+// Named places in the backup and restore work where tests make the work fail, to show that
+// every failure leaves the diary as it was. Unset in the app; a hook throws to fail.
+namespace FaultPoint {
+void hit(const char *stage);
+void setHook(std::function<void(const char *stage)> hook);
+} // namespace FaultPoint

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "cloud/interceptor/base_interceptor.h"
+
+// Writes the live notes and all categories as data.json to backupJsonPath.
+class BackupInterceptor : public BaseInterceptor {
+public:
+    QString name() const override { return QStringLiteral("BackupInterceptor"); }
+    QString label() const override { return QStringLiteral("正在导出日记"); }
+    QFuture<InterceptorResp> process(const AssetItem &item, std::shared_ptr<ChainControl> control) override;
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "model/category.h"
+#include "model/note.h"
+
+#include <QFuture>
+#include <QList>
+#include <functional>
+#include <optional>
+
+class DbWorker;
+
+// The tables a restore replaces; an absent table keeps its rows.
+struct DiaryTables {
+    std::optional<QList<Note>> notes;
+    std::optional<QList<Category>> categories;
+};
+
+// What the restore runs around its transaction, on the database thread.
+struct DiaryRestoreSteps {
+    // After a table's rows are in ("note", "category"); throws to roll everything back.
+    std::function<void(const char *table)> afterTable;
+    // Last thing before COMMIT; throws to roll everything back (a late cancel, for one).
+    std::function<void()> beforeCommit;
+    // Right after COMMIT (the picture swap). When it throws, the previous rows of the replaced
+    // tables are put back, so the diary is as it was, and the error is passed on.
+    std::function<void()> afterCommit;
+};
+
+// Replaces both tables in one transaction: every row of a given table is deleted and the records
+// inserted with their ids, in list order. Any failure leaves the tables exactly as they were.
+QFuture<void> restoreDiary(DbWorker &worker, DiaryTables tables, DiaryRestoreSteps steps);
