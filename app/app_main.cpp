@@ -1,15 +1,21 @@
 #include "app_main.h"
 
+#include "app_proxy/app_path.h"
 #include "dao/app_db.h"
 #include "dao/deva_diru.h"
 #include "my_app.h"
+#include "platform/diary_lock.h"
 #include "platform/platform.h"
 #include "utils/app_error.h"
 #include "utils/await.h"
 #include "utils/log.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 std::function<void(QMainWindow &, const QString &)> &presenter()
@@ -19,27 +25,128 @@ std::function<void(QMainWindow &, const QString &)> &presenter()
     };
     return p;
 }
+
+bool askInBox(QMainWindow &window, const QString &question)
+{
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Tavelle"), question, QMessageBox::NoButton, &window);
+    QPushButton *quit = box.addButton(QStringLiteral("退出"), QMessageBox::RejectRole);
+    QPushButton *fresh = box.addButton(QStringLiteral("移到一旁并新建日记"), QMessageBox::DestructiveRole);
+    box.setDefaultButton(quit);
+    box.exec();
+    return box.clickedButton() == fresh;
+}
+
+std::function<bool(QMainWindow &, const QString &)> &chooser()
+{
+    static std::function<bool(QMainWindow &, const QString &)> c = askInBox;
+    return c;
+}
+
+std::function<void(QMainWindow &, const QString &)> &notifier()
+{
+    static std::function<void(QMainWindow &, const QString &)> n = [](QMainWindow &window, const QString &text) {
+        QMessageBox::warning(&window, QStringLiteral("Tavelle"), text);
+    };
+    return n;
+}
+
+// Moves a damaged database and its log files aside under one time stamp; never deletes them.
+QString moveAside(const QString &dbPath)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString aside = dbPath + QStringLiteral(".damaged-") + stamp;
+    if (!QDir().rename(dbPath, aside))
+        throw AppError(QStringLiteral("无法把 %1 移到 %2").arg(dbPath, aside));
+    for (const QString suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")})
+        if (QFileInfo::exists(dbPath + suffix))
+            QDir().rename(dbPath + suffix, aside + suffix);
+    return aside;
+}
+
+// Opens the note database. A file that is not a sound database is never changed: it is moved
+// aside and a fresh diary made only when the user agrees. False when the user chose to quit.
+bool openDatabase(QMainWindow &window, QStringList &notes)
+{
+    try {
+        awaitFuture(AppDB::instance().open());
+        return true;
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        AppDB::instance().close();
+        if (errorFault(error) != Fault::Damaged)
+            throw;
+        const QString path = AppDB::databasePath();
+        const QString question = QStringLiteral("日记数据库 %1 已损坏，无法打开：\n%2\n\nTavelle 没有改动它。"
+                                                "可以把它移到一旁（保留原文件）并新建一本空的日记，或者退出。")
+                                     .arg(path, errorText(error));
+        if (!chooser()(window, question))
+            return false;
+        const QString aside = moveAside(path);
+        logLine(QStringLiteral("damaged database moved = ") + aside);
+        awaitFuture(AppDB::instance().open());
+        notes << QStringLiteral("损坏的日记数据库已移到 %1，并新建了一本空的日记").arg(aside);
+        return true;
+    }
+}
+
+void checkPictures(QStringList &notes)
+{
+    const QFileInfo pictures(AppPath::getAssetsDir() + QStringLiteral("image"));
+    if (pictures.exists() && (!pictures.isDir() || !pictures.isReadable() || !pictures.isExecutable()))
+        notes << QStringLiteral("图片文件夹 %1 无法读取，日记中的图片暂时不会显示；Tavelle 没有改动它")
+                     .arg(pictures.absoluteFilePath());
+}
 } // namespace
 
 void AppMain::setFailurePresenter(std::function<void(QMainWindow &, const QString &)> p) { presenter() = std::move(p); }
 
+void AppMain::setDamageChooser(std::function<bool(QMainWindow &, const QString &)> c) { chooser() = std::move(c); }
+
+void AppMain::setNoticePresenter(std::function<void(QMainWindow &, const QString &)> n) { notifier() = std::move(n); }
+
 int AppMain::start(QMainWindow &window)
 {
     QString step;
+    QStringList notes;
     try {
         step = QStringLiteral("准备数据目录");
-        DevaDiru::instance().setHome(Platform::instance().documentsDir());
+        const QString home = Platform::instance().documentsDir();
+        // Before anything in the folder is opened or written: one Tavelle per diary.
+        DiaryLock::acquire(home);
+        DevaDiru::instance().setHome(home);
         step = QStringLiteral("打开日记数据库");
-        awaitFuture(AppDB::instance().open());
+        if (!openDatabase(window, notes)) {
+            DiaryLock::release();
+            return 1;
+        }
         step = QStringLiteral("打开设置存储");
         awaitFuture(DevaDiru::instance().open());
+        notes << DevaDiru::instance().recoveryNotes();
+        checkPictures(notes);
         step = QStringLiteral("显示界面");
         window.setCentralWidget(new MyApp(&window));
-        return 0;
     } catch (...) {
-        const QString cause = errorText(std::current_exception());
+        const std::exception_ptr error = std::current_exception();
+        const QString cause = errorText(error);
         logLine(QStringLiteral("startup failed = %1: %2").arg(step, cause));
-        presenter()(window, QStringLiteral("Tavelle 无法启动（%1）：\n%2").arg(step, cause));
+        const Fault fault = errorFault(error);
+        const QString words = fault == Fault::None ? cause : faultWords(fault) + QStringLiteral("：") + cause;
+        presenter()(window, QStringLiteral("Tavelle 无法启动（%1）：\n%2").arg(step, words));
+        AppDB::instance().close();
+        DevaDiru::instance().close();
+        DiaryLock::release();
         return 1;
     }
+    if (!notes.isEmpty())
+        notifier()(window, QStringLiteral("启动时发现并处理了以下问题：\n\n• ") + notes.join(QStringLiteral("\n• ")));
+    return 0;
+}
+
+bool AppMain::stop(int msecs)
+{
+    // The last keystroke's write is queued: wait for it and for the final sync, within bounds.
+    const bool done = AppDB::instance().shutdown(msecs);
+    DevaDiru::instance().close();
+    DiaryLock::release();
+    return done;
 }

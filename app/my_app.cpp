@@ -4,6 +4,7 @@
 #include "widget/corner_ribbon.h"
 #include "widget/home_page.h"
 #include "widget/theme.h"
+#include "widget/unsaved_close_guard.h"
 
 #include <QVariant>
 #include <QVBoxLayout>
@@ -26,6 +27,7 @@ MyApp::MyApp(QWidget *parent) : QWidget(parent)
     layout->addWidget(m_home);
     m_ribbon = new CornerRibbon(QStringLiteral("测试版"), this);
     m_ribbon->raise();
+    new UnsavedCloseGuard(window());
 }
 
 void MyApp::resizeEvent(QResizeEvent *event)

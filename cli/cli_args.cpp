@@ -1,5 +1,6 @@
 #include "cli_args.h"
 
+#include <QDateTime>
 #include <QList>
 
 namespace {
@@ -132,4 +133,15 @@ qint64 parseInteger(const QString &text, const QString &what)
     if (!ok || text.trimmed() != text) // toLongLong forgives surrounding blanks; an id should not
         throw UsageError(QStringLiteral("%1 must be an integer, got '%2'").arg(what, text));
     return v;
+}
+
+qint64 parseNoteTime(const QString &text, const QString &what)
+{
+    const qint64 ms = parseInteger(text, what);
+    static const qint64 first = QDateTime(QDate(1900, 1, 1), QTime(0, 0)).toMSecsSinceEpoch();
+    static const qint64 end = QDateTime(QDate(10000, 1, 1), QTime(0, 0)).toMSecsSinceEpoch();
+    if (ms < first || ms >= end)
+        throw UsageError(QStringLiteral("%1 must be a time in milliseconds within the years 1900 to 9999, got %2")
+                             .arg(what, text));
+    return ms;
 }

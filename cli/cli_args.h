@@ -32,3 +32,7 @@ struct CliArgs {
 
 // Strict integer reading for ids, times and settings; `what` names the argument in the error.
 qint64 parseInteger(const QString &text, const QString &what);
+
+// A note time in milliseconds since 1970, refused outside the years 1900 to 9999 (local time),
+// which the diary cannot show sensibly.
+qint64 parseNoteTime(const QString &text, const QString &what);

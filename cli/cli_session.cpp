@@ -4,8 +4,10 @@
 
 #include "dao/app_db.h"
 #include "dao/deva_diru.h"
+#include "platform/diary_lock.h"
 #include "utils/app_error.h"
 #include "utils/await.h"
+#include "utils/log.h"
 
 #include <stdexcept>
 
@@ -16,26 +18,26 @@ CliSession::CliSession(const QString &home)
 
 CliSession::~CliSession()
 {
-    // The database thread and the store's pending writes end before the application object goes.
-    if (m_databaseOpen)
+    // The database thread and the store's pending writes end before the application object goes,
+    // also when opening failed half-way.
+    if (AppDB::instance().isOpen())
         AppDB::instance().close();
-    if (m_settingsOpen)
-        DevaDiru::instance().close();
+    DevaDiru::instance().close();
+    DiaryLock::release();
 }
 
 QString CliSession::home() const { return Platform::instance().documentsDir(); }
 
 void CliSession::openSettings()
 {
+    // Before anything in the folder is written: never beside a running app.
+    DiaryLock::acquire(home());
     DevaDiru &store = DevaDiru::instance();
     store.setHome(home());
-    try {
-        awaitFuture(store.open());
-    } catch (...) {
-        throw AppError(QStringLiteral("cannot open the settings in %1 (is the Tavelle app running on this diary?): %2")
-                           .arg(home(), errorText(std::current_exception())));
-    }
+    awaitFuture(store.open());
     m_settingsOpen = true;
+    for (const QString &note : store.recoveryNotes())
+        logLine(QStringLiteral("repaired = ") + note);
 }
 
 void CliSession::openDatabase()
@@ -43,5 +45,4 @@ void CliSession::openDatabase()
     if (!m_settingsOpen)
         throw std::logic_error("the settings store must be opened before the database");
     awaitFuture(AppDB::instance().open());
-    m_databaseOpen = true;
 }

@@ -22,5 +22,4 @@ public:
 
 private:
     bool m_settingsOpen = false;
-    bool m_databaseOpen = false;
 };

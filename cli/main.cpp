@@ -53,7 +53,11 @@ int main(int argc, char *argv[])
         printError(QString::fromStdString(e.what()));
         return 2;
     } catch (...) {
-        printError(errorText(std::current_exception()));
+        // Named by its cause first (disk full, read-only, damaged, in use) when it is known.
+        const std::exception_ptr error = std::current_exception();
+        const Fault fault = errorFault(error);
+        const QString text = errorText(error);
+        printError(fault == Fault::None ? text : faultWordsEnglish(fault) + QStringLiteral(": ") + text);
         return 1;
     }
 }

@@ -10,6 +10,9 @@
 #include "utils/await.h"
 
 #include <functional>
+#include <QFile>
+#include <QStringDecoder>
+#include <cstdio>
 
 namespace {
 
@@ -20,6 +23,22 @@ using Action = std::function<void()>;
 NoteDao &dao() { return AppDB::instance().noteDao(); }
 
 void printNotes(const QList<Note> &notes)
+// Standard input as UTF-8 text; anything else is refused rather than stored garbled.
+QString readStdinText()
+{
+    QFile in;
+    if (!in.open(stdin, QIODevice::ReadOnly))
+        throw AppError(QStringLiteral("cannot read standard input"));
+    const QByteArray bytes = in.readAll();
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        throw UsageError(QStringLiteral("standard input is not UTF-8 text"));
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text;
+}
+
 {
     for (const Note &n : notes)
         printJsonLine(n.toJson());
@@ -35,17 +54,19 @@ Note findNote(qint64 id)
 
 Action add(const CliArgs &args)
 {
-    const QString content = args.words.at(0);
+    // "-" reads the content from standard input: notes longer than an argument may be.
+    const bool fromStdin = args.words.at(0) == QLatin1String("-");
+    const QString content = fromStdin ? QString() : args.words.at(0);
     const QString title = args.value("title").value_or(QString());
     std::optional<qint64> time;
     if (const auto t = args.value("time"))
-        time = parseInteger(*t, "--time");
+        time = parseNoteTime(*t, "--time");
     qint64 categoryId = -1;
     if (const auto c = args.value("category"))
         categoryId = parseInteger(*c, "--category");
     return [=] {
         Note note; // id and time are "now", the rest the record's defaults
-        note.content = content;
+        note.content = fromStdin ? readStdinText() : content;
         note.title = title;
         note.categoryId = categoryId;
         if (time)

@@ -18,5 +18,7 @@ int main(int argc, char *argv[])
     if (const int rc = AppMain::start(window); rc != 0)
         return rc;
     window.show();
-    return QApplication::exec();
+    const int rc = QApplication::exec();
+    AppMain::stop();
+    return rc;
 }

@@ -21,7 +21,20 @@ const char *const AppDB::kCategorySchema =
     "NOT NULL)";
 
 AppDB::AppDB() = default;
-AppDB::~AppDB() = default;
+
+AppDB::~AppDB()
+{
+    // Reached from a static destructor during exit, when the application object may be gone
+    // already: the thread cannot be stopped safely any more, so leave it to the process's end.
+    // Hosts close the database before they return from main.
+    if (m_worker) {
+        m_noteDao.release();
+        m_categoryDao.release();
+        m_noteRepository.release();
+        m_categoryRepository.release();
+        m_worker.release();
+    }
+}
 
 AppDB &AppDB::instance()
 {
@@ -51,6 +64,21 @@ QFuture<void> AppDB::openFile(const QString &filePath)
     m_noteDao = std::make_unique<NoteDao>(*m_worker, *m_noteRepository);
     m_categoryDao = std::make_unique<CategoryDao>(*m_categoryRepository);
     return m_worker->open(filePath, {QString::fromLatin1(kNoteSchema), QString::fromLatin1(kCategorySchema)}, 1);
+}
+
+bool AppDB::shutdown(int msecs)
+{
+    if (m_worker && !m_worker->shutdown(QDeadlineTimer(msecs))) {
+        logLine(QStringLiteral("database writes did not finish within %1 ms").arg(msecs));
+        m_noteDao.release();
+        m_categoryDao.release();
+        m_noteRepository.release();
+        m_categoryRepository.release();
+        m_worker.release();
+        return false;
+    }
+    close();
+    return true;
 }
 
 void AppDB::close()

@@ -19,8 +19,13 @@ public:
     QFuture<void> open();
     // Opens a given database file; open() uses it with the default location.
     QFuture<void> openFile(const QString &filePath);
-    // Drops the connection (tests and the command line reopen another diary).
+    // Drops the connection after every queued write (tests and the command line reopen another
+    // diary).
     void close();
+    // Waits at most `msecs` for the queued writes and the final sync. False when they did not
+    // finish in time; the connection is then abandoned to the exiting process, never torn down
+    // under a running job.
+    bool shutdown(int msecs);
     bool isOpen() const { return m_worker != nullptr; }
 
     static QString databaseDir();

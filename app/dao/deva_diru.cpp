@@ -38,6 +38,15 @@ DevaDiru &DevaDiru::instance()
 void DevaDiru::setHome(const QString &dir) { m_home = dir; }
 
 QFuture<void> DevaDiru::open()
+QStringList DevaDiru::recoveryNotes() const
+{
+    QStringList notes;
+    for (const Box *b : {m_setting.get(), m_user.get(), m_webdav.get()})
+        if (b && !b->recoveryNote().isEmpty())
+            notes << b->recoveryNote();
+    return notes;
+}
+
 {
     close();
     try {

@@ -6,6 +6,7 @@
 #include <QFuture>
 #include <QPromise>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 
@@ -32,6 +33,8 @@ public:
     // written to the credential store.
     void close();
     bool isOpen() const { return m_setting != nullptr; }
+    // What opening the boxes repaired (damaged files kept aside, settings lost), one line each.
+    QStringList recoveryNotes() const;
 
     // Throw std::logic_error while the store is not open.
     Box &getSettingBox();

@@ -9,6 +9,7 @@
 
 QFuture<qint64> NoteDao::insert(const Note &note) { return noteRepository.insert(note); }
 QFuture<void> NoteDao::update(const Note &note) { return noteRepository.update(note); }
+QFuture<bool> NoteDao::save(const Note &note) { return noteRepository.save(note); }
 QFuture<void> NoteDao::restore(const QList<Note> &notes) { return noteRepository.restore(notes); }
 
 QFuture<int> NoteDao::remove(qint64 id)

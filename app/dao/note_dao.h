@@ -16,6 +16,8 @@ public:
     QFuture<void> update(const Note &note);
     QFuture<int> remove(qint64 id);
     QFuture<void> restore(const QList<Note> &notes);
+    // The editor's write: the whole row, inserted if missing; true when it inserted.
+    QFuture<bool> save(const Note &note);
 
     // Live notes, newest `time` first (ties: newest id first).
     QFuture<QList<Note>> getByTimeDesc();

@@ -6,17 +6,18 @@
 #include <QFutureWatcher>
 #include <QObject>
 #include <functional>
+#include <type_traits>
 
 // Continues a future on the GUI thread, but only while `context` lives: the watcher is the
-// context's child, so a page that went away is never called back.
-template<typename T, typename OnValue>
-void whenReady(QObject *context, QFuture<T> future, OnValue onValue,
-               std::function<void(const QString &)> onError = {})
+// context's child, so a page that went away is never called back. `onError` takes the error's
+// text, or the error itself (std::exception_ptr) when it needs its fault.
+template<typename T, typename OnValue, typename OnError = std::nullptr_t>
+void whenReady(QObject *context, QFuture<T> future, OnValue onValue, OnError onError = nullptr)
 {
     auto *watcher = new QFutureWatcher<T>(context);
     QObject::connect(watcher, &QFutureWatcher<T>::finished, watcher, [watcher, onValue, onError]() mutable {
         watcher->deleteLater();
-        QString failure;
+        std::exception_ptr failure;
         try {
             if constexpr (std::is_void_v<T>) {
                 watcher->waitForFinished();
@@ -26,10 +27,16 @@ void whenReady(QObject *context, QFuture<T> future, OnValue onValue,
             }
             return;
         } catch (...) {
-            failure = errorText(std::current_exception());
+            failure = std::current_exception();
         }
-        if (onError)
+        if constexpr (std::is_invocable_v<OnError, std::exception_ptr>) {
             onError(failure);
+        } else if constexpr (std::is_constructible_v<bool, OnError> && !std::is_same_v<OnError, std::nullptr_t>) {
+            if (onError) // an empty std::function
+                onError(errorText(failure));
+        } else if constexpr (!std::is_same_v<OnError, std::nullptr_t>) {
+            onError(errorText(failure));
+        }
     });
     watcher->setFuture(future);
 }

@@ -24,17 +24,31 @@ public:
         f.setPixelSize(14);
         setFont(f);
         m_timer.setSingleShot(true);
-        QObject::connect(&m_timer, &QTimer::timeout, this, &QWidget::hide);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (m_sticky.isEmpty())
+                hide();
+            else
+                present(m_sticky);
+        });
         window->installEventFilter(this);
     }
 
     void showMessage(const QString &message)
     {
-        setText(message);
-        place();
-        raise();
-        QLabel::show();
+        present(message);
         m_timer.start(SnakeUtil::kDisplayMs);
+    }
+
+    void setSticky(const QString &message)
+    {
+        m_sticky = message;
+        if (message.isEmpty()) {
+            if (!m_timer.isActive())
+                hide();
+            return;
+        }
+        if (!m_timer.isActive())
+            present(message);
     }
 
 protected:
@@ -46,6 +60,14 @@ protected:
     }
 
 private:
+    void present(const QString &message)
+    {
+        setText(message);
+        place();
+        raise();
+        QLabel::show();
+    }
+
     void place()
     {
         const QWidget *window = parentWidget();
@@ -53,6 +75,7 @@ private:
     }
 
     QTimer m_timer;
+    QString m_sticky;
 };
 
 SnakeBar *barOf(QWidget *context, bool create)
@@ -83,4 +106,16 @@ QString SnakeUtil::currentMessage(QWidget *context)
 {
     const SnakeBar *bar = barOf(context, false);
     return bar && !bar->isHidden() ? bar->text() : QString();
+}
+
+void SnakeUtil::showSticky(QWidget *context, const QString &message)
+{
+    if (SnakeBar *bar = barOf(context, true))
+        bar->setSticky(message);
+}
+
+void SnakeUtil::clearSticky(QWidget *context)
+{
+    if (SnakeBar *bar = barOf(context, false))
+        bar->setSticky(QString());
 }

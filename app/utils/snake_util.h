@@ -12,6 +12,11 @@ public:
     // Shows `message` as plain text; a newer message replaces the shown one and restarts the time.
     static void show(QWidget *context, const QString &message);
 
+    // Shows `message` until clearSticky(): a fault the user must keep seeing (a note that cannot
+    // be saved). Transient messages still show; the sticky one comes back when they expire.
+    static void showSticky(QWidget *context, const QString &message);
+    static void clearSticky(QWidget *context);
+
     // The text the bar of `context`'s window shows now, or empty when no bar is shown.
     static QString currentMessage(QWidget *context);
 };

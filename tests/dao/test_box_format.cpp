@@ -5,6 +5,7 @@
 #include "utils/app_error.h"
 #include "support/fixture_files.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -223,7 +224,7 @@ private slots:
         const QByteArray next = box_frame::encode(BoxFrame{"late", BoxValue::text("lost")}, *registry());
         QByteArray badCrc = next;
         badCrc[badCrc.size() - 6] = char(badCrc[badCrc.size() - 6] ^ 0x20);
-        QByteArray tooShort = QByteArray::fromHex("04000000") + next;
+        QByteArray tooShort = QByteArray::fromHex("04000000");
         QByteArray pastEnd = next;
         pastEnd[0] = char(pastEnd[0] + 1);
         QTest::newRow("torn frame") << next.left(next.size() - 3);
@@ -231,7 +232,6 @@ private slots:
         QTest::newRow("length below 8") << tooShort;
         QTest::newRow("length past the end") << pastEnd;
         QTest::newRow("bad checksum") << badCrc;
-        QTest::newRow("bad checksum before a good frame") << badCrc + next;
     }
     void damagedTailIsCut()
     {
@@ -247,6 +247,89 @@ private slots:
         auto box = openBox();
         QCOMPARE(box->keys(), QStringList({"day_goal", "expand", "first"}));
         QCOMPARE(box->getInteger("day_goal", 0), qint64(300));
+    }
+
+    // Damage followed by intact frames is not a torn write: the original is kept beside the box,
+    // every intact frame survives, and the note says what may be lost.
+    void damagedMiddleKeepsIntactFramesAndACopy_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QString>("lostKey");
+        const auto f = [](const char *key, BoxValue v) {
+            return box_frame::encode(BoxFrame{QString::fromLatin1(key), std::move(v)}, *registry());
+        };
+        const QByteArray a = f("expand", BoxValue::integer(1));
+        const QByteArray b = f("day_goal", BoxValue::integer(300));
+        const QByteArray c = f("first", BoxValue::boolean(false));
+        QByteArray badB = b;
+        badB[badB.size() - 6] = char(badB[badB.size() - 6] ^ 0x20);
+        QByteArray badLength = b;
+        badLength[0] = char(0x7f);
+        QTest::newRow("bad checksum before a good frame") << a + badB + c << QStringList{"expand", "first"} << "day_goal";
+        QTest::newRow("first frame damaged") << badB + a + c << QStringList{"expand", "first"} << "day_goal";
+        QTest::newRow("garbage between frames") << a + QByteArray(37, '\xee') + c << QStringList{"expand", "first"}
+                                                << QString();
+        QTest::newRow("zeroed block") << a + QByteArray(64, '\0') + b + c
+                                      << QStringList{"day_goal", "expand", "first"} << QString();
+        QTest::newRow("length field damaged") << a + badLength + c << QStringList{"expand", "first"} << "day_goal";
+        QTest::newRow("length below 8 before a good frame") << a + QByteArray::fromHex("04000000") + c
+                                                            << QStringList{"expand", "first"} << QString();
+    }
+    void damagedMiddleKeepsIntactFramesAndACopy()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, keys);
+        QFETCH(QString, lostKey);
+        writeFile(boxPath(), bytes);
+        {
+            auto box = openBox();
+            QCOMPARE(box->keys(), keys);
+            QVERIFY(!box->recoveryNote().isEmpty());
+            if (!lostKey.isEmpty())
+                QVERIFY2(box->recoveryNote().contains(lostKey), qPrintable(box->recoveryNote()));
+            const QStringList copies = QDir(dir->path()).entryList({"test.box.damaged-*"}, QDir::Files);
+            QCOMPARE(copies.size(), 1);
+            QVERIFY(box->recoveryNote().contains(copies.first()));
+            QCOMPARE(readFile(dir->path() + "/" + copies.first()), bytes);
+            box->put("later", BoxValue::integer(7));
+        }
+        // The repaired box opens cleanly: no second copy, nothing lost since.
+        auto box = openBox();
+        QVERIFY(box->recoveryNote().isEmpty());
+        QCOMPARE(box->getInteger("later", 0), qint64(7));
+        QCOMPARE(QDir(dir->path()).entryList({"test.box.damaged-*"}, QDir::Files).size(), 1);
+    }
+
+    // Whatever the bytes, opening ends in values or a clear error: never a crash or a hang.
+    void hostileBytesNeverCrash_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("all zeros") << QByteArray(4096, '\0');
+        QTest::newRow("all ones") << QByteArray(4096, '\xff');
+        QTest::newRow("huge length") << QByteArray::fromHex("ffffffff") + QByteArray(100, 'x');
+        QTest::newRow("NUL bytes in a key") << seal(textKey(QByteArray("a\0b", 3)) + QByteArray(1, '\x03') + QByteArray(1, '\x01'));
+        QTest::newRow("invalid UTF-8 key") << seal(textKey("\xff\xfe") + QByteArray(1, '\x03') + QByteArray(1, '\x01'));
+        QTest::newRow("text longer than its frame") << seal(textKey("k") + QByteArray::fromHex("04ffffff7f") + "abc");
+        QByteArray noise;
+        quint32 x = 12345;
+        for (int i = 0; i < 20000; ++i) {
+            x = x * 1103515245u + 12345u;
+            noise += char(x >> 24);
+        }
+        QTest::newRow("random noise") << noise;
+    }
+    void hostileBytesNeverCrash()
+    {
+        QFETCH(QByteArray, bytes);
+        writeFile(boxPath(), bytes);
+        try {
+            openBox()->put("after", BoxValue::integer(1));
+            QCOMPARE(openBox()->getInteger("after", 0), qint64(1));
+        } catch (const AppError &e) {
+            QVERIFY(!e.message().isEmpty());
+            QCOMPARE(readFile(boxPath()), bytes); // refused files stay as they were
+        }
     }
 
     void unknownTypeFailsOpenNamingIt_data()

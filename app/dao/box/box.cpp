@@ -6,6 +6,9 @@
 #include "utils/app_error.h"
 #include "utils/log.h"
 
+#include <QDateTime>
+#include <QFile>
+
 std::unique_ptr<Box> Box::open(const QString &dir, const QString &name, std::shared_ptr<const TypeRegistry> registry)
 {
     const QString lower = name.toLower();
@@ -39,13 +42,41 @@ void Box::load()
             m_entries.erase(frame.key);
     }
     m_frameCount = int(scan.frames.size());
+    if (scan.damagedInside)
+        return recoverDamage(bytes, scan);
     if (scan.validLength < bytes.size()) {
+        // A write torn by a crash: only the unfinished last frame is lost.
         logLine(QStringLiteral("box %1: %2 at offset %3; cutting %4 bytes")
                     .arg(m_name, scan.damage)
                     .arg(scan.validLength)
                     .arg(bytes.size() - scan.validLength));
         m_file->truncate(scan.validLength);
     }
+}
+
+void Box::recoverDamage(const QByteArray &bytes, const box_frame::ScanResult &scan)
+{
+    // Damage with intact frames after it is not a torn write: keep the original as it is, then
+    // rewrite the box from every intact frame.
+    const QString copy = path() + QStringLiteral(".damaged-") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QFile out(copy);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly) || out.write(bytes) != bytes.size() || !out.flush())
+        throw AppError(QStringLiteral("the settings box %1 is damaged and no copy of it could be kept at %2: %3")
+                           .arg(path(), copy, out.errorString()));
+    out.close();
+    rewrite();
+    m_recoveryNote = QStringLiteral("设置文件 %1 有 %2 字节损坏，已保留原文件副本 %3")
+                         .arg(path())
+                         .arg(scan.lostBytes)
+                         .arg(copy);
+    if (!scan.lostKeys.isEmpty())
+        m_recoveryNote += QStringLiteral("；可能丢失的设置：%1").arg(scan.lostKeys.join(QStringLiteral("、")));
+    logLine(QStringLiteral("box %1: %2 at offset %3, %4 bytes lost; kept %5")
+                .arg(m_name, scan.damage)
+                .arg(scan.validLength)
+                .arg(scan.lostBytes)
+                .arg(copy));
 }
 
 QStringList Box::keys() const
@@ -137,16 +168,21 @@ void Box::compactIfNeeded()
     const int dead = deadFrameCount();
     if (dead <= kCompactionMinDeadFrames || dead <= kCompactionDeadRatio * length())
         return;
-    QByteArray content;
-    for (const auto &[key, value] : m_entries)
-        content += box_frame::encode(BoxFrame{key, value}, *m_registry);
     try {
-        m_file->replace(content);
-        m_frameCount = length();
+        rewrite();
     } catch (const AppError &e) {
         // The write itself succeeded; an uncompacted file is merely larger.
         logLine(QStringLiteral("box %1: compaction failed: %2").arg(m_name, e.message()));
     }
+}
+
+void Box::rewrite()
+{
+    QByteArray content;
+    for (const auto &[key, value] : m_entries)
+        content += box_frame::encode(BoxFrame{key, value}, *m_registry);
+    m_file->replace(content);
+    m_frameCount = length();
 }
 
 nlohmann::ordered_json Box::valueJson(const BoxValue &value) const

@@ -11,6 +11,9 @@
 #include <optional>
 
 class BoxFile;
+namespace box_frame {
+struct ScanResult;
+}
 
 // A named key-value box: the whole content in memory, every change appended to its file at once.
 // Only one Box per file may be open, in this or any other process (see BoxFile's lock).
@@ -72,6 +75,8 @@ public:
 
     // Frames in the file, and those among them that no longer hold a live value.
     int frameCount() const { return m_frameCount; }
+    // What opening had to repair beyond a torn last write, for the user; empty when nothing.
+    const QString &recoveryNote() const { return m_recoveryNote; }
     int deadFrameCount() const { return m_frameCount - length(); }
 
 private:
@@ -79,6 +84,9 @@ private:
     void load();
     void write(const BoxKey &key, const std::optional<BoxValue> &value);
     void compactIfNeeded();
+    // Writes the live entries as a new file (compaction, and repair of a damaged one).
+    void rewrite();
+    void recoverDamage(const QByteArray &bytes, const box_frame::ScanResult &scan);
     [[noreturn]] void throwWrongKind(const BoxKey &key, const QString &expected, const BoxValue &found) const;
     nlohmann::ordered_json valueJson(const BoxValue &value) const;
 
@@ -87,4 +95,5 @@ private:
     std::shared_ptr<const TypeRegistry> m_registry;
     std::map<BoxKey, BoxValue> m_entries;
     int m_frameCount = 0;
+    QString m_recoveryNote;
 };

@@ -1,6 +1,7 @@
 #include "dao/box/box_file.h"
 
 #include "utils/app_error.h"
+#include "utils/storage_fault.h"
 
 #include <QFileInfo>
 #include <QLockFile>
@@ -18,14 +19,15 @@ std::unique_ptr<QLockFile> takeLock(const QString &lockPath)
     lock->setStaleLockTime(0);
     if (lock->tryLock(0))
         return lock;
-    switch (lock->error()) {
-    case QLockFile::LockFailedError:
-        throw AppError(QStringLiteral("settings store is in use by another Tavelle process: %1").arg(lockPath));
-    case QLockFile::PermissionError:
-        throw AppError(QStringLiteral("cannot create the settings store lock %1: permission denied").arg(lockPath));
-    default:
-        throw AppError(QStringLiteral("cannot take the settings store lock %1").arg(lockPath));
-    }
+    if (lock->error() == QLockFile::LockFailedError)
+        throw AppError(QStringLiteral("settings store is in use by another Tavelle process: %1").arg(lockPath),
+                       Fault::InUse);
+    // A lock that cannot be written says nothing about another process: name the disk's fault.
+    Fault fault = fileFault(QFileInfo(lockPath).absolutePath());
+    if (fault == Fault::None)
+        fault = lock->error() == QLockFile::PermissionError ? Fault::ReadOnly : Fault::Io;
+    throw AppError(QStringLiteral("cannot create the settings store lock %1: %2").arg(lockPath, faultWordsEnglish(fault)),
+                   fault);
 }
 
 bool syncToDisk(QFile &file)
@@ -66,7 +68,11 @@ void BoxFile::openForAppend()
         fail(QStringLiteral("cannot open the settings box %1: %2").arg(m_path, m_file.errorString()));
 }
 
-void BoxFile::fail(const QString &what) const { throw AppError(what); }
+void BoxFile::fail(const QString &what) const
+{
+    // A full disk or a read-only folder is worth naming: the user can act on it.
+    throw AppError(what, fileFault(QFileInfo(m_path).absolutePath()));
+}
 
 QByteArray BoxFile::readAll()
 {

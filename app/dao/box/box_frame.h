@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -28,6 +29,11 @@ struct ScanResult {
     std::vector<BoxFrame> frames;
     qsizetype validLength = 0; // bytes up to the first damaged frame, or the whole input
     QString damage;            // why reading stopped early; empty when everything was read
+    // Damage followed by intact frames (found again after it): not a write torn by a crash.
+    // `frames` then holds every intact frame, those after the damage too.
+    bool damagedInside = false;
+    qsizetype lostBytes = 0;   // bytes of the input no intact frame accounts for
+    QStringList lostKeys;      // keys still readable in the damaged frames
 };
 
 // Decodes frames from the start. A torn, over-long or checksum-failing frame ends the scan

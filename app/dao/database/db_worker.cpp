@@ -1,8 +1,12 @@
 #include "dao/database/db_worker.h"
 
+#include "utils/storage_fault.h"
+
 #include <QAtomicInt>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTimer>
 
 DbWorker::DbWorker() : m_context(new QObject)
 {
@@ -16,21 +20,61 @@ DbWorker::DbWorker() : m_context(new QObject)
 
 DbWorker::~DbWorker()
 {
-    // Close the connection on its own thread after every queued job, then stop the thread.
+    if (!m_stopped)
+        shutdown();
+}
+
+bool DbWorker::shutdown(QDeadlineTimer deadline)
+{
+    if (m_stopped)
+        return true;
+    // Close the connection on its own thread after every queued job, then stop the thread from
+    // inside, so no job queued earlier is skipped.
     run([this, name = m_connection](QSqlDatabase &db) {
+        delete m_syncTimer;
+        m_syncTimer = nullptr;
+        m_closed = true;
         m_statements.clear(); // statements go before their connection
         if (db.isValid())
             db.close();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(name);
-    }).waitForFinished();
-    m_thread.quit();
-    m_thread.wait();
+        QThread::currentThread()->quit();
+    });
+    m_stopped = m_thread.wait(deadline);
+    return m_stopped;
 }
 
 void DbWorker::post(std::function<void()> task)
 {
     QMetaObject::invokeMethod(m_context, std::move(task), Qt::QueuedConnection);
+}
+
+AppError DbWorker::refined(const AppError &error) const
+{
+    if (error.fault() != Fault::Io || m_dir.isEmpty())
+        return error;
+    const Fault onDisk = fileFault(m_dir);
+    return onDisk == Fault::None ? error : AppError(error.message(), onDisk);
+}
+
+void DbWorker::syncWhenIdle()
+{
+    if (m_closed)
+        return;
+    if (!m_syncTimer) {
+        m_syncTimer = new QTimer(m_context);
+        m_syncTimer->setSingleShot(true);
+        QObject::connect(m_syncTimer, &QTimer::timeout, m_context, [name = m_connection] {
+            QSqlDatabase db = QSqlDatabase::database(name, false);
+            if (!db.isOpen())
+                return;
+            // A checkpoint syncs the log first, so every commit so far survives a power cut.
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+        });
+    }
+    m_syncTimer->start(kIdleSyncMs);
 }
 
 QSqlQuery &DbWorker::prepared(QSqlDatabase &db, const QString &sql)
@@ -46,23 +90,47 @@ QSqlQuery &DbWorker::prepared(QSqlDatabase &db, const QString &sql)
 
 void DbWorker::check(bool ok, const QSqlQuery &query, const char *what)
 {
-    if (!ok)
-        throw AppError(QStringLiteral("%1: %2").arg(QLatin1String(what), query.lastError().text()));
+    if (!ok) {
+        const QSqlError error = query.lastError();
+        throw AppError(QStringLiteral("%1: %2").arg(QLatin1String(what), error.text()), sqlFault(error));
+    }
 }
 
 QFuture<void> DbWorker::open(const QString &filePath, const QStringList &schema, int userVersion)
 {
+    m_dir = QFileInfo(filePath).absolutePath();
     return run([=, this](QSqlDatabase &) {
+        const QFileInfo info(filePath);
+        if (info.exists() && !info.isFile())
+            throw AppError(QStringLiteral("%1 is not a database file").arg(filePath), Fault::Damaged);
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
         db.setDatabaseName(filePath);
+        const auto fail = [&](const QSqlError &error, const QString &what) {
+            Fault fault = sqlFault(error);
+            if (fault == Fault::None || fault == Fault::Io) {
+                if (const Fault onDisk = fileFault(info.absolutePath()); onDisk != Fault::None)
+                    fault = onDisk;
+            }
+            throw AppError(QStringLiteral("%1 %2: %3").arg(what, filePath, error.text()), fault);
+        };
         if (!db.open())
-            throw AppError(QStringLiteral("cannot open %1: %2").arg(filePath, db.lastError().text()));
+            fail(db.lastError(), QStringLiteral("cannot open"));
         QSqlQuery q(db);
+        // Reading the header first tells a foreign or damaged file from a sound one before
+        // anything is written to it.
+        if (!q.exec(QStringLiteral("PRAGMA quick_check")))
+            fail(q.lastError(), QStringLiteral("cannot check"));
+        if (q.next() && q.value(0).toString() != QLatin1String("ok"))
+            throw AppError(QStringLiteral("%1 failed its integrity check: %2").arg(filePath, q.value(0).toString()),
+                           Fault::Damaged);
+        q.finish();
         // WAL keeps each per-keystroke commit cheap; a crash of the app still loses no commit.
         const QStringList setup = {QStringLiteral("PRAGMA journal_mode=WAL"),
                                    QStringLiteral("PRAGMA synchronous=NORMAL")};
         for (const QString &sql : setup + schema)
-            check(q.exec(sql), q, "schema");
-        check(q.exec(QStringLiteral("PRAGMA user_version = %1").arg(userVersion)), q, "user_version");
+            if (!q.exec(sql))
+                fail(q.lastError(), QStringLiteral("cannot set up"));
+        if (!q.exec(QStringLiteral("PRAGMA user_version = %1").arg(userVersion)))
+            fail(q.lastError(), QStringLiteral("cannot set up"));
     });
 }

@@ -5,6 +5,7 @@
 #include <QFuture>
 #include <QObject>
 #include <QPromise>
+#include <QDeadlineTimer>
 #include <QSqlDatabase>
 #include <QThread>
 #include <memory>
@@ -21,8 +22,16 @@ public:
     DbWorker(const DbWorker &) = delete;
     DbWorker &operator=(const DbWorker &) = delete;
 
-    // Opens (creating) the file and applies the schema; completes when the connection is ready.
+    // Opens (creating) the file, checks it and applies the schema; completes when the connection
+    // is ready. A file that is not a sound database fails with Fault::Damaged.
     QFuture<void> open(const QString &filePath, const QStringList &schema, int userVersion);
+
+    // Runs every queued job, closes the connection (a WAL checkpoint with a full sync) and stops the
+    // thread. False when that did not happen before `deadline`; the worker must then be leaked,
+    // never destroyed, since its thread still runs.
+    bool shutdown(QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
+
+    static constexpr int kIdleSyncMs = 800;
 
     template<typename F>
     auto run(F job) -> QFuture<std::invoke_result_t<F, QSqlDatabase &>>
@@ -39,6 +48,8 @@ public:
                     job(db);
                 else
                     promise->addResult(job(db));
+            } catch (const AppError &e) {
+                promise->setException(refined(e));
             } catch (const QException &e) {
                 promise->setException(e);
             } catch (const std::exception &e) {
@@ -47,11 +58,12 @@ public:
                 promise->setException(AppError(QStringLiteral("unknown database error")));
             }
             promise->finish();
+            syncWhenIdle();
         });
         return future;
     }
 
-    // Throws AppError with the driver's message when `ok` is false.
+    // Throws AppError with the driver's message and its fault when `ok` is false.
     static void check(bool ok, const class QSqlQuery &query, const char *what);
 
     // A statement prepared once and reused (the per-keystroke save runs the same UPDATE again and
@@ -60,9 +72,18 @@ public:
 
 private:
     void post(std::function<void()> task);
+    // A disk error names its cause when the file system shows it (read-only, full).
+    AppError refined(const AppError &error) const;
+    // After every job: once the database has been idle for a moment, the commits so far are
+    // synced to disk. Bursts of keystroke saves stay cheap; a pause makes them durable.
+    void syncWhenIdle();
 
     QThread m_thread;
+    bool m_stopped = false;
+    class QTimer *m_syncTimer = nullptr; // database thread only
+    bool m_closed = false;               // database thread only
     QObject *m_context; // lives on m_thread; deleted there when the thread finishes
     QString m_connection;
+    QString m_dir; // the database's folder, set before the first job
     std::unordered_map<QString, std::unique_ptr<QSqlQuery>> m_statements; // database thread only
 };

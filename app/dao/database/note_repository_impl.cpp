@@ -61,6 +61,20 @@ QFuture<void> NoteRepositoryImpl::update(const Note &note)
     });
 }
 
+QFuture<bool> NoteRepositoryImpl::save(const Note &note)
+{
+    return m_worker.run([this, note](QSqlDatabase &db) {
+        QSqlQuery &q = m_worker.prepared(db, kUpdate);
+        bindRow(q, note);
+        q.bindValue(12, note.id);
+        DbWorker::check(q.exec(), q, "update note");
+        if (q.numRowsAffected() > 0)
+            return false;
+        insertRow(m_worker.prepared(db, kInsert), note);
+        return true;
+    });
+}
+
 QFuture<int> NoteRepositoryImpl::remove(qint64 id)
 {
     return m_worker.run([id](QSqlDatabase &db) {

@@ -17,6 +17,9 @@ public:
     QFuture<int> remove(qint64 id) override;
     QFuture<QList<Note>> all() override;
     QFuture<void> restore(const QList<Note> &notes) override;
+    // Writes the whole row, inserting it when the table does not hold it (a first insert that
+    // failed). Answers true when it inserted.
+    QFuture<bool> save(const Note &note);
 
     // Runs on the worker thread; shared with the queries of NoteDao.
     static QList<Note> readAll(QSqlDatabase &db);

@@ -38,7 +38,7 @@ MarkdownEditorWrapWidget::MarkdownEditorWrapWidget(NotePtr note, bool hasRow, QW
     pal.setColor(QPalette::Base, Qt::white);
     setPalette(pal);
 
-    m_saver = new NoteSaver(m_note, hasRow, this);
+    m_saver = new NoteSaver(m_note, hasRow, this, this);
     connect(m_saver, &NoteSaver::created, this, &MarkdownEditorWrapWidget::noteCreated);
 
     m_layout = new QVBoxLayout(this);
@@ -64,7 +64,13 @@ MarkdownEditorWrapWidget::MarkdownEditorWrapWidget(NotePtr note, bool hasRow, QW
     m_layout->addWidget(buildLocation());
 }
 
-MarkdownEditorWrapWidget::~MarkdownEditorWrapWidget() { logLine(QStringLiteral("dispose")); }
+MarkdownEditorWrapWidget::~MarkdownEditorWrapWidget()
+{
+    logLine(QStringLiteral("dispose"));
+    // Another note was opened while a write of this one is queued or failed: it goes on
+    // being written without the page.
+    NoteSaver::keepUntilSaved(m_saver);
+}
 
 QWidget *MarkdownEditorWrapWidget::buildPreviewToolBar()
 {
@@ -164,14 +170,15 @@ void MarkdownEditorWrapWidget::onFieldChanged()
 
 void MarkdownEditorWrapWidget::onPickerChanged()
 {
-    // The controls wrote the note with an update, which finds nothing for a note without a row.
-    m_saver->ensureRow();
+    // The controls wrote the note with an update, which finds nothing for a note without a row,
+    // and whose failure they do not watch.
+    m_saver->confirm();
     emit noteEdited(m_note->id);
 }
 
 void MarkdownEditorWrapWidget::onTimeChanged()
 {
-    m_saver->ensureRow();
+    m_saver->confirm();
     emit noteEdited(m_note->id);
     emit noteChanged();
 }

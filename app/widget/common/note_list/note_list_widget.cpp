@@ -7,6 +7,7 @@
 #include "dao/note_dao.h"
 #include "utils/future_util.h"
 #include "utils/log.h"
+#include "utils/snake_util.h"
 #include "widget/common/note_list/note_card_delegate.h"
 #include "widget/common/note_list/note_list_model.h"
 #include "widget/common/note_list/note_menu_util.h"
@@ -147,8 +148,11 @@ void NoteListWidget::openCard(int position)
 void NoteListWidget::insertNote(const NotePtr &note)
 {
     m_model->insertFirst(note);
-    // Not awaited: later writes of this note queue behind the insert on the database thread.
-    noteDao().insert(*note);
+    // Not awaited: later writes of this note queue behind the insert on the database thread. If
+    // it fails the editor's first write stores the note; until then the user is told.
+    whenReady(this, noteDao().insert(*note), [](qint64) {}, [this](std::exception_ptr error) {
+        SnakeUtil::show(this, QStringLiteral("保存失败: ") + userCause(error));
+    });
     m_model->setSelected(0);
     emit itemSelected(*m_wrap.notes, 0);
     rebuild();

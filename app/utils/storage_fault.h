@@ -1,0 +1,14 @@
+#pragma once
+
+#include "utils/app_error.h"
+
+#include <QString>
+
+class QSqlError;
+
+// Why writing below `dir` fails, judged from the file system: a full disk or a folder the user
+// cannot write. Fault::None when neither explains it.
+Fault fileFault(const QString &dir);
+
+// The fault behind an SQLite error (full, read-only, locked, damaged, I/O).
+Fault sqlFault(const QSqlError &error);

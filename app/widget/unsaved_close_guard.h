@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QObject>
+#include <functional>
+
+class QWidget;
+
+// Stops the window from closing while a note's change could not be written, unless the user
+// says so: closing then would lose what they typed.
+class UnsavedCloseGuard : public QObject {
+    Q_OBJECT
+public:
+    explicit UnsavedCloseGuard(QWidget *window);
+
+    static constexpr const char *kTitle = "日记尚未保存";
+    // True when the user still wants to close. A question box unless replaced (tests); an empty
+    // function restores the box.
+    static void setAsker(std::function<bool(QWidget *window, const QString &cause)> asker);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};
