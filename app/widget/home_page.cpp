@@ -8,6 +8,7 @@
 #include "utils/future_util.h"
 #include "utils/log.h"
 #include "widget/category/category_router_widget.h"
+#include "widget/cloud/cloud_widget.h"
 #include "widget/home/home_left_expand_widget.h"
 #include "widget/home/home_left_shrink_widget.h"
 #include "widget/home/welcome_note.h"
@@ -99,10 +100,14 @@ void HomePage::getItemFunctions(int index)
         if (index != m_contentIndex) // choosing the shown page again changes nothing
             setContent(new CategoryRouterWidget(this), 2);
         return;
+    case 3:
+        if (index != m_contentIndex)
+            setContent(new CloudWidget(this), 3);
+        return;
     case 4:
         setContent(new TrashWidget(this), 4);
         return;
-    case 3: case 5: case 6: case 8:
+    case 5: case 6: case 8:
         // Pages still to come show an empty content page.
         if (index != m_contentIndex)
             setContent(new QWidget(this), index);

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// The description of one card of the cloud page.
+struct CloudInfo {
+    enum Type { Local = 1, WebDav = 2 };
+    int type = Local;
+    QString title;
+    QString iconPath;
+    QString desc;
+
+    // The two cards in page order: the local card, then the WebDAV card.
+    static QList<CloudInfo> cards();
+};

@@ -1,0 +1,72 @@
+#include "widget/cloud/chain_progress_row.h"
+
+#include "cloud/base_cloud_manager.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+ChainProgressRow::ChainProgressRow(BaseCloudManager *manager, QWidget *parent) : QWidget(parent)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    m_step = new QLabel(this);
+    QFont font = m_step->font();
+    font.setPixelSize(12);
+    m_step->setFont(font);
+    QPalette pal = m_step->palette();
+    pal.setColor(QPalette::WindowText, QColor(0xFF757575));
+    m_step->setPalette(pal);
+    column->addWidget(m_step);
+
+    auto *row = new QHBoxLayout;
+    row->setSpacing(8);
+    m_bar = new QProgressBar(this);
+    m_bar->setTextVisible(false);
+    m_bar->setFixedHeight(6);
+    m_bar->setStyleSheet(QStringLiteral("QProgressBar { background: #EDE7F6; border: none; border-radius: 3px; }"
+                                        "QProgressBar::chunk { background: #673AB7; border-radius: 3px; }"));
+    row->addWidget(m_bar, 1);
+    m_cancel = new QPushButton(QStringLiteral("取消"), this);
+    m_cancel->setFlat(true);
+    m_cancel->setCursor(Qt::PointingHandCursor);
+    m_cancel->setStyleSheet(QStringLiteral("QPushButton { color: #673AB7; border: none; padding: 2px 6px; }"
+                                           "QPushButton:disabled { color: #9E9E9E; }"));
+    row->addWidget(m_cancel);
+    column->addLayout(row);
+
+    connect(m_cancel, &QPushButton::clicked, this, [this, manager] {
+        m_cancel->setEnabled(false);
+        m_step->setText(QStringLiteral("正在取消…"));
+        manager->cancel();
+    });
+    connect(manager, &BaseCloudManager::progressChanged, this, &ChainProgressRow::showProgress);
+    connect(manager, &BaseCloudManager::runningChanged, this, [this](bool running) {
+        setVisible(running);
+        m_cancel->setEnabled(true);
+        if (running)
+            showProgress(QString(), 0, 0);
+    });
+    setVisible(manager->isRunning());
+}
+
+QString ChainProgressRow::stepText() const { return m_step->text(); }
+
+void ChainProgressRow::showProgress(const QString &step, qint64 done, qint64 total)
+{
+    if (!m_cancel->isEnabled())
+        return; // "正在取消…" stays until the chain stops
+    if (total > 0) {
+        const QLocale locale;
+        m_step->setText(QStringLiteral("%1 %2 / %3").arg(step, locale.formattedDataSize(done), locale.formattedDataSize(total)));
+        m_bar->setRange(0, 1000);
+        m_bar->setValue(int(done * 1000 / total));
+    } else {
+        m_step->setText(step);
+        m_bar->setRange(0, 0);
+    }
+}

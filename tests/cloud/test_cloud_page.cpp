@@ -1,0 +1,197 @@
+// The cloud page with its local card, clicked as a user would, over a real diary.
+#include "app_proxy/app_path.h"
+#include "cloud/local_manager.h"
+#include "dao/app_db.h"
+#include "dao/deva_diru.h"
+#include "dao/note_dao.h"
+#include "support/fake_platform.h"
+#include "support/fixture_files.h"
+#include "utils/await.h"
+#include "utils/snake_util.h"
+#include "widget/cloud/chain_progress_row.h"
+#include "widget/cloud/cloud_dialog_util.h"
+#include "widget/cloud/cloud_item_route_widget.h"
+#include "widget/cloud/cloud_local_item_widget.h"
+#include "widget/cloud/cloud_webdav_item_widget.h"
+#include "widget/cloud/cloud_widget.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+QStringList labels(QWidget *w)
+{
+    QStringList out;
+    for (QLabel *l : w->findChildren<QLabel *>())
+        out << l->text();
+    return out;
+}
+
+// Screenshots for review when TAVELLE_SHOTS names a folder.
+void shot(QWidget *w, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("TAVELLE_SHOTS");
+    if (!dir.isEmpty() && QDir().mkpath(dir))
+        w->window()->grab().save(dir + QLatin1Char('/') + name);
+}
+} // namespace
+
+class TestCloudPage : public QObject {
+    Q_OBJECT
+    FakePlatform *platform = nullptr;
+    std::unique_ptr<QTemporaryDir> out;
+    std::unique_ptr<CloudWidget> page;
+
+    CloudLocalItemWidget *localCard() const
+    {
+        return qobject_cast<CloudLocalItemWidget *>(page->cells().at(0)->card());
+    }
+    LocalManager *manager() const { return page->cells().at(0)->manager(); }
+    QString message() const { return SnakeUtil::currentMessage(page.get()); }
+
+    void openPage()
+    {
+        page = std::make_unique<CloudWidget>();
+        page->resize(1180, 800);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    }
+
+private slots:
+    void init()
+    {
+        platform = &FakePlatform::install();
+        DevaDiru::instance().setHome(platform->documentsDir());
+        awaitFuture(DevaDiru::instance().open());
+        awaitFuture(AppDB::instance().open());
+        out = std::make_unique<QTemporaryDir>();
+        CloudDialogUtil::confirmAnswer = [] { return true; };
+    }
+    void cleanup()
+    {
+        page.reset();
+        CloudDialogUtil::confirmAnswer = {};
+        AppDB::instance().close();
+        DevaDiru::instance().close();
+    }
+
+    void pageShowsTitleAndBothCards()
+    {
+        openPage();
+        QVERIFY(labels(page.get()).contains(QStringLiteral("云中心")));
+        QCOMPARE(page->cells().size(), 2);
+        QCOMPARE(labels(localCard()), QStringList({"本地备份", "压缩包备份/还原", ""}));
+        auto *webdav = qobject_cast<CloudWebdavItemWidget *>(page->cells().at(1)->card());
+        QVERIFY(webdav);
+        QCOMPARE(webdav->loginButton()->text(), QStringLiteral("登录WebDav"));
+        QCOMPARE(localCard()->backupButton()->text(), QStringLiteral("备份"));
+        QCOMPARE(localCard()->restoreButton()->text(), QStringLiteral("恢复"));
+        QVERIFY(!localCard()->progressRow()->isVisible());
+        // Cells side by side, 20 apart, at most 375 × 258.
+        const QRect a = page->cells().at(0)->geometry();
+        const QRect b = page->cells().at(1)->geometry();
+        QVERIFY(a.width() <= 375 && a.width() > 300);
+        QCOMPARE(a.height(), a.width() * 258 / 375);
+        QCOMPARE(b.left() - a.right() - 1, 20);
+        QCOMPARE(page->palette().color(QPalette::Window), QColor(0xFFF7F7F7));
+        shot(page.get(), QStringLiteral("cloud_page.png"));
+    }
+
+    void backupWritesTheArchiveNamedByTheMinute()
+    {
+        for (int i = 0; i < 12; ++i)
+            writeFile(AppPath::getAssetsDir() + QStringLiteral("image/p%1.bin").arg(i), QByteArray(2 << 20, char(i)));
+        awaitFuture(AppDB::instance().noteDao().insert(Note()));
+        platform->fixedNow = QDateTime(QDate(2024, 3, 5), QTime(9, 5, 30), Qt::LocalTime).toMSecsSinceEpoch();
+        platform->scriptedFolders << out->path();
+        openPage();
+        localCard()->backupButton()->click();
+        QVERIFY(manager()->isRunning());
+        QVERIFY(!localCard()->backupButton()->isEnabled());
+        QVERIFY(!localCard()->restoreButton()->isEnabled());
+        QVERIFY(localCard()->progressRow()->isVisible());
+        // Caught while a step with a byte count runs, for the screenshot.
+        QTest::qWaitFor([&] { return localCard()->progressRow()->stepText().contains(QLatin1Char('/')); }, 20000);
+        shot(page.get(), QStringLiteral("cloud_backup_running.png"));
+        QVERIFY(QTest::qWaitFor([&] { return !manager()->isRunning(); }, 60000));
+        QCOMPARE(QDir(out->path()).entryList(QDir::Files), QStringList{"2024-03-05-09-05-backup.zip"});
+        QTRY_VERIFY(localCard()->backupButton()->isEnabled());
+        QVERIFY(!localCard()->progressRow()->isVisible());
+        QCOMPARE(message(), QString());
+    }
+
+    void cancelledFolderChooserDoesNothing()
+    {
+        openPage();
+        localCard()->backupButton()->click();
+        QVERIFY(!manager()->isRunning());
+        QCOMPARE(message(), QString());
+    }
+
+    void cancelButtonStopsTheBackup()
+    {
+        for (int i = 0; i < 12; ++i)
+            writeFile(AppPath::getAssetsDir() + QStringLiteral("image/p%1.bin").arg(i), QByteArray(2 << 20, char(i)));
+        platform->scriptedFolders << out->path();
+        openPage();
+        localCard()->backupButton()->click();
+        localCard()->progressRow()->cancelButton()->click();
+        QVERIFY(QTest::qWaitFor([&] { return !manager()->isRunning(); }, 60000));
+        QTRY_COMPARE(message(), QStringLiteral("已取消备份"));
+        QCOMPARE(QDir(out->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QVERIFY(localCard()->backupButton()->isEnabled());
+    }
+
+    void restoreReportsEachOutcome_data()
+    {
+        QTest::addColumn<QString>("file"); // "" = chooser cancelled; "backup" = a real archive
+        QTest::addColumn<bool>("confirm");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("cancelled chooser") << "" << true << "选中的路径为空";
+        QTest::newRow("upper-case ending") << "x.ZIP" << true << "不支持的导入格式,目前仅支持json和zip";
+        QTest::newRow("other format") << "x.tar" << true << "不支持的导入格式,目前仅支持json和zip";
+        QTest::newRow("not confirmed") << "backup" << false << "取消恢复";
+        QTest::newRow("not a zip") << "fake.zip" << true << "恢复失败: 不是有效的 zip 压缩包";
+        QTest::newRow("restored") << "backup" << true << "操作成功";
+    }
+    void restoreReportsEachOutcome()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, confirm);
+        QFETCH(QString, expected);
+        awaitFuture(AppDB::instance().noteDao().insert(Note()));
+        QString path;
+        if (file == QLatin1String("backup")) {
+            LocalManager m(nullptr);
+            AssetItem item;
+            item.assetPath = AppPath::getAssetsDir();
+            item.backupInfo.backupJsonPath = AppPath::getBackupJsonPath();
+            item.backupInfo.backupPath = AppPath::getBackupDir();
+            item.backupInfo.backupAssetsPath = AppPath::getBackupAssetDir();
+            item.backupInfo.backupZipPath = out->path() + "/b.zip";
+            awaitFuture(m.backup(item));
+            path = item.backupInfo.backupZipPath;
+        } else if (!file.isEmpty()) {
+            path = out->path() + "/" + file;
+            writeFile(path, "not an archive");
+        }
+        if (!path.isEmpty())
+            platform->scriptedFiles << QStringList{path};
+        CloudDialogUtil::confirmAnswer = [confirm] { return confirm; };
+        awaitFuture(AppDB::instance().noteDao().insert(Note()));
+        openPage();
+        localCard()->restoreButton()->click();
+        QTRY_VERIFY2(message().startsWith(expected), qPrintable(message()));
+        QTRY_VERIFY(!manager()->isRunning());
+        const int count = int(awaitFuture(AppDB::instance().noteDao().noteRepository.all()).size());
+        QCOMPARE(count, expected == QStringLiteral("操作成功") ? 1 : 2);
+    }
+};
+
+QTEST_MAIN(TestCloudPage)
+#include "test_cloud_page.moc"
