@@ -23,6 +23,8 @@ const QList<CommandSpec> &commands()
         {"trash", {}, {}, 1, 1, "trash needs exactly one note ID"},
         {"purge", {}, {}, 1, 1, "purge needs exactly one note ID"},
         {"settings", {}, {}, 0, 3, "settings takes nothing, or: set KEY VALUE"},
+        {"backup", {}, {}, 1, 1, "backup needs exactly one DIR"},
+        {"restore", {}, {}, 1, 1, "restore needs exactly one FILE (.zip or .json)"},
     };
     return commandTable;
 }

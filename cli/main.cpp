@@ -1,4 +1,5 @@
 // tavelle: the command-line companion of the Tavelle diary, over the same library as the app.
+#include "backup_commands.h"
 #include "cli_args.h"
 #include "cli_session.h"
 #include "note_commands.h"
@@ -34,6 +35,8 @@ int run(const QStringList &arguments)
     CliSession session(args.home);
     if (isNoteCommand(args.command))
         return runNoteCommand(args, session);
+    if (isBackupCommand(args.command))
+        return runBackupCommand(args, session);
     return runSettingsCommand(args, session);
 }
 
