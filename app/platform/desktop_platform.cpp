@@ -63,6 +63,11 @@ QString DesktopPlatform::chooseFolder(QWidget *parent, const QString &title)
     return QFileDialog::getExistingDirectory(parent, title);
 }
 
+QString DesktopPlatform::chooseFolderIn(QWidget *parent, const QString &title, const QString &startDir)
+{
+    return QFileDialog::getExistingDirectory(parent, title, startDir);
+}
+
 CredentialStore &DesktopPlatform::credentials() { return *m_credentials; }
 
 qint64 DesktopPlatform::nowMs() const { return QDateTime::currentMSecsSinceEpoch(); }

@@ -17,6 +17,7 @@ public:
     bool openUrl(const QUrl &url) override;
     QStringList chooseFiles(QWidget *parent, const QString &title, const QString &filter) override;
     QString chooseFolder(QWidget *parent, const QString &title) override;
+    QString chooseFolderIn(QWidget *parent, const QString &title, const QString &startDir) override;
     CredentialStore &credentials() override;
     qint64 nowMs() const override;
 

@@ -26,6 +26,12 @@ public:
     virtual QStringList chooseFiles(QWidget *parent, const QString &title, const QString &filter) = 0;
     // A folder chooser: the chosen folder, empty when cancelled.
     virtual QString chooseFolder(QWidget *parent, const QString &title) = 0;
+    // The same, opening in `startDir`; a platform that cannot place it asks like chooseFolder.
+    virtual QString chooseFolderIn(QWidget *parent, const QString &title, const QString &startDir)
+    {
+        Q_UNUSED(startDir);
+        return chooseFolder(parent, title);
+    }
     virtual CredentialStore &credentials() = 0;
     // Milliseconds since the Unix epoch.
     virtual qint64 nowMs() const = 0;

@@ -40,7 +40,7 @@ void CloudLocalItemWidget::doBackup()
         ui->onFailed(QStringLiteral("备份失败: ") + QString::fromUtf8(e.what()));
         return;
     }
-    const QString folder = Platform::instance().chooseFolder(this, QString());
+    const QString folder = Platform::instance().chooseFolderIn(this, QString(), AppPath::getDocumentDir());
     if (folder.isEmpty())
         return;
     item.backupInfo.backupZipPath = folder + QLatin1Char('/') + AppPath::getBackupZipName();
