@@ -1,5 +1,6 @@
 // tavelle_bench: the app's note operations against baselines at 10k and 100k notes.
 // Diagnostic lines go to stderr so the report on stdout stays readable.
+#include "backup_benchmarks.h"
 #include "bench_diary.h"
 #include "note_benchmarks.h"
 #include "ratio_reporter.h"
@@ -35,6 +36,7 @@ int main(int argc, char **argv)
     setLogToStderr(true);
 
     registerNoteBenchmarks();
+    registerBackupBenchmarks(); // last: a restore drops the prepared diary's trash
     if (console) {
         RatioReporter reporter(color ? benchmark::ConsoleReporter::OO_ColorTabular
                                      : benchmark::ConsoleReporter::OO_Tabular);

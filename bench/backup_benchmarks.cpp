@@ -1,0 +1,190 @@
+// "backup/ours" beside "backup/zip_r_6", "restore/ours" beside "restore/unzip_sqlite3", on the same
+// diary and the same archive in the same run. Only real time compares: the baselines run in
+// child processes, whose CPU the process CPU time does not count.
+#include "backup_benchmarks.h"
+
+#include "bench_diary.h"
+#include "raw_sqlite.h"
+
+#include "app_proxy/app_path.h"
+#include "cloud/local_manager.h"
+#include "dao/app_db.h"
+#include "model/json_field.h"
+#include "utils/await.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+constexpr int kNotes = 10000;
+constexpr int kPictures = 400;
+constexpr int kPictureBytes = 512 * 1024; // 400 × 512 KiB = 200 MiB
+
+// Pictures are already compressed; noise stands for them.
+void writePictures(const QString &folder)
+{
+    QDir().mkpath(folder);
+    quint64 state = 0x9E3779B97F4A7C15ull;
+    QByteArray bytes(kPictureBytes, Qt::Uninitialized);
+    for (int p = 0; p < kPictures; ++p) {
+        auto *words = reinterpret_cast<quint64 *>(bytes.data());
+        for (int i = 0; i < kPictureBytes / 8; ++i) {
+            state ^= state << 13;
+            state ^= state >> 7;
+            state ^= state << 17;
+            words[i] = state;
+        }
+        QFile f(folder + QStringLiteral("/photo-%1.jpg").arg(p));
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            throw std::runtime_error("cannot write the bench pictures");
+    }
+}
+
+struct Setup {
+    QTemporaryDir out;
+    QString archive;
+};
+
+Setup &setup()
+{
+    static std::unique_ptr<Setup> s;
+    BenchDiary::instance().use(kNotes);
+    if (!s) {
+        s = std::make_unique<Setup>();
+        writePictures(AppPath::getAssetsDir() + QStringLiteral("image"));
+    }
+    return *s;
+}
+
+AssetItem backupItem(const QString &zipPath)
+{
+    AssetItem item;
+    item.assetPath = AppPath::getAssetsDir();
+    item.backupInfo.backupJsonPath = AppPath::getBackupJsonPath();
+    item.backupInfo.backupPath = AppPath::getBackupDir();
+    item.backupInfo.backupAssetsPath = AppPath::getBackupAssetDir();
+    item.backupInfo.backupZipPath = zipPath;
+    return item;
+}
+
+void run(benchmark::State &state, const QString &program, const QStringList &args, const QString &dir = {})
+{
+    QProcess p;
+    p.setWorkingDirectory(dir);
+    p.start(program, args);
+    if (!p.waitForFinished(-1) || p.exitCode() != 0)
+        state.SkipWithError((program + QStringLiteral(" failed")).toUtf8().constData());
+}
+
+void backupOurs(benchmark::State &state)
+{
+    Setup &s = setup();
+    const QString zip = s.out.filePath(QStringLiteral("ours.zip"));
+    for (auto _ : state) {
+        LocalManager manager(nullptr);
+        awaitFuture(manager.backup(backupItem(zip)));
+    }
+    s.archive = zip;
+}
+
+// The same staging folder our backup leaves, packed by the stock tool.
+void backupZip(benchmark::State &state)
+{
+    Setup &s = setup();
+    if (s.archive.isEmpty()) {
+        LocalManager manager(nullptr);
+        s.archive = s.out.filePath(QStringLiteral("ours.zip"));
+        awaitFuture(manager.backup(backupItem(s.archive)));
+    }
+    const QString zip = s.out.filePath(QStringLiteral("baseline.zip"));
+    for (auto _ : state) {
+        QFile::remove(zip);
+        run(state, QStringLiteral("zip"), {QStringLiteral("-r"), QStringLiteral("-6"), QStringLiteral("-q"), zip,
+                                           QStringLiteral("backup")},
+            AppPath::getBackupDir());
+    }
+}
+
+void restoreOurs(benchmark::State &state)
+{
+    Setup &s = setup();
+    for (auto _ : state) {
+        LocalManager manager(nullptr);
+        AssetItem item;
+        item.localPath = s.archive;
+        item.unzipPath = AppPath::getUnzipDir();
+        item.assetPath = AppPath::getAssetsDir();
+        awaitFuture(manager.restore(item));
+    }
+}
+
+struct Row {
+    Note note;
+    std::string title, content, location, mood, moodLevel;
+};
+
+void restoreUnzipSqlite(benchmark::State &state)
+{
+    Setup &s = setup();
+    std::vector<Row> rows;
+    for (const Note &n : BenchDiary::instance().notes())
+        if (n.isRemove == 0)
+            rows.push_back({n, json_field::utf8(n.title), json_field::utf8(n.content), json_field::utf8(n.location),
+                            json_field::utf8(n.mood), json_field::utf8(n.moodLevel)});
+    const QString folder = s.out.filePath(QStringLiteral("baseline-unzip"));
+    int round = 0;
+    for (auto _ : state) {
+        QDir(folder).removeRecursively();
+        run(state, QStringLiteral("unzip"), {QStringLiteral("-q"), QStringLiteral("-o"), s.archive,
+                                             QStringLiteral("-d"), folder});
+        const std::string db = s.out.filePath(QStringLiteral("import-%1.db").arg(round++)).toStdString();
+        RawSqlite raw(db);
+        raw.exec(AppDB::kNoteSchema);
+        raw.exec("BEGIN");
+        raw.exec("DELETE FROM note");
+        RawStatement insert(raw, "INSERT INTO note (id, title, content, categoryId, weather, weatherLevel, location, "
+                                 "isRemove, time, mood, moodLevel, contentType) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)");
+        for (const Row &r : rows) {
+            insert.bind(1, r.note.id);
+            insert.bind(2, r.title);
+            insert.bind(3, r.content);
+            insert.bind(4, r.note.categoryId);
+            insert.bind(5, int64_t(r.note.weather));
+            insert.bind(6, int64_t(r.note.weatherLevel));
+            insert.bind(7, r.location);
+            insert.bind(8, int64_t(r.note.isRemove));
+            insert.bind(9, r.note.time);
+            insert.bind(10, r.mood);
+            insert.bind(11, r.moodLevel);
+            insert.bind(12, int64_t(r.note.contentType));
+            insert.run();
+        }
+        raw.exec("COMMIT");
+    }
+}
+
+} // namespace
+
+void registerBackupBenchmarks()
+{
+    using Fn = void (*)(benchmark::State &);
+    const std::pair<const char *, Fn> entries[] = {
+        {"backup/ours", backupOurs},
+        {"backup/zip_r_6", backupZip},
+        {"restore/ours", restoreOurs},
+        {"restore/unzip_sqlite3", restoreUnzipSqlite},
+    };
+    for (const auto &[name, fn] : entries)
+        benchmark::RegisterBenchmark(name, fn)
+            ->Arg(kNotes)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(1)
+            ->Repetitions(3)
+            ->DisplayAggregatesOnly(true);
+}
