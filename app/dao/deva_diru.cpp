@@ -37,7 +37,6 @@ DevaDiru &DevaDiru::instance()
 
 void DevaDiru::setHome(const QString &dir) { m_home = dir; }
 
-QFuture<void> DevaDiru::open()
 QStringList DevaDiru::recoveryNotes() const
 {
     QStringList notes;
@@ -47,6 +46,7 @@ QStringList DevaDiru::recoveryNotes() const
     return notes;
 }
 
+QFuture<void> DevaDiru::open()
 {
     close();
     try {
