@@ -4,6 +4,7 @@
 #include "bench_diary.h"
 #include "note_benchmarks.h"
 #include "ratio_reporter.h"
+#include "statistics_benchmarks.h"
 
 #include "utils/log.h"
 
@@ -36,6 +37,7 @@ int main(int argc, char **argv)
     setLogToStderr(true);
 
     registerNoteBenchmarks();
+    registerStatisticsBenchmarks();
     registerBackupBenchmarks(); // last: a restore drops the prepared diary's trash
     if (console) {
         RatioReporter reporter(color ? benchmark::ConsoleReporter::OO_ColorTabular

@@ -4,6 +4,7 @@
 #include "cli_session.h"
 #include "note_commands.h"
 #include "settings_commands.h"
+#include "stats_commands.h"
 #include "usage.h"
 
 #include "utils/app_error.h"
@@ -35,6 +36,8 @@ int run(const QStringList &arguments)
     CliSession session(args.home);
     if (isNoteCommand(args.command))
         return runNoteCommand(args, session);
+    if (args.command == QLatin1String("stats"))
+        return runStatsCommand(args, session);
     if (isBackupCommand(args.command))
         return runBackupCommand(args, session);
     return runSettingsCommand(args, session);

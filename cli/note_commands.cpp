@@ -3,16 +3,17 @@
 #include "cli_args.h"
 #include "cli_session.h"
 #include "json_out.h"
+#include "note_fields.h"
 
 #include "dao/app_db.h"
 #include "dao/note_dao.h"
 #include "utils/app_error.h"
 #include "utils/await.h"
 
-#include <functional>
 #include <QFile>
 #include <QStringDecoder>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -22,7 +23,6 @@ using Action = std::function<void()>;
 
 NoteDao &dao() { return AppDB::instance().noteDao(); }
 
-void printNotes(const QList<Note> &notes)
 // Standard input as UTF-8 text; anything else is refused rather than stored garbled.
 QString readStdinText()
 {
@@ -39,6 +39,7 @@ QString readStdinText()
     return text;
 }
 
+void printNotes(const QList<Note> &notes)
 {
     for (const Note &n : notes)
         printJsonLine(n.toJson());
@@ -64,11 +65,13 @@ Action add(const CliArgs &args)
     qint64 categoryId = -1;
     if (const auto c = args.value("category"))
         categoryId = parseInteger(*c, "--category");
+    const auto fields = noteFieldOptions(args);
     return [=] {
         Note note; // id and time are "now", the rest the record's defaults
         note.content = fromStdin ? readStdinText() : content;
         note.title = title;
         note.categoryId = categoryId;
+        fields(note);
         if (time)
             note.time = *time;
         awaitFuture(dao().insert(note));

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QPromise>
 #include <QUuid>
+#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -162,7 +163,13 @@ void DevaDiru::putSettingExpand(int value) { getSettingBox().put(kExpand, BoxVal
 bool DevaDiru::getFirst() { return getSettingBox().getBool(kFirst, true); }
 void DevaDiru::setFirst() { getSettingBox().put(kFirst, BoxValue::boolean(false)); }
 
-int DevaDiru::getDayGoal() { return int(getSettingBox().getInteger(kDayGoal, 5000)); }
+int DevaDiru::getDayGoal()
+{
+    // The statistics page divides by the goal: a goal below 1 (only ever written by hand) reads as
+    // the default.
+    const qint64 goal = getSettingBox().getInteger(kDayGoal, 5000);
+    return goal < 1 || goal > std::numeric_limits<int>::max() ? 5000 : int(goal);
+}
 void DevaDiru::putDayGoal(int value) { getSettingBox().put(kDayGoal, BoxValue::integer(value)); }
 
 std::optional<UserInfo> DevaDiru::getUser() { return getUserBox().getRecord<UserInfo>(kUserInfo); }

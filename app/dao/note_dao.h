@@ -1,9 +1,11 @@
 #pragma once
 
 #include "dao/database/note_repository_impl.h"
+#include "dao/note_statistics.h"
 
 #include <QFuture>
 #include <QList>
+#include <functional>
 #include <optional>
 
 // The note lists the pages need. Every list is read whole and filtered and sorted on the
@@ -37,8 +39,30 @@ public:
     static QList<Note> searchIn(const QList<Note> &all, const QString &keywords, std::optional<int> year,
                                 std::optional<int> month);
 
+    // Writing statistics (note_dao_statistics.cpp). Live notes only; lengths in UTF-16 code units;
+    // every window is half-open and measured in local days from the clock's today.
+    QFuture<qint64> getTodayWordCount(); // content and title of today's notes
+    QFuture<qint64> getCurWeekWordCount();
+    QFuture<qint64> getPreWeekWordCount();
+    QFuture<qint64> _getWeekWordCount(qint64 start, qint64 end);
+    QFuture<QList<ChartEntry>> getLast30WordCount(); // 30 days, oldest first; none for a day without notes
+    QFuture<QList<ChartEntry>> get10Week();
+    QFuture<QList<ChartEntry>> get12Month();
+    QFuture<QList<ChartEntry>> get10Year();
+    // `label` runs on the database thread.
+    QFuture<QList<ChartEntry>> getFunctionList(qint64 start, qint64 end, qint64 period,
+                                               std::function<QString(qint64)> label);
+    // Over the `period` (ms, whole days) that ends with today.
+    QFuture<QList<QPair<QString, int>>> getEmoji(qint64 period);
+    QFuture<QStringList> getTop3Emoji(qint64 period);
+    // Everything the statistics page shows, from one read of the notes.
+    QFuture<StatisticsSummary> getStatistics();
+
 private:
     DbWorker &m_worker;
+    // Reads the statistics rows and hands them to `compute` on the database thread.
+    template<typename F>
+    auto withStatRows(F compute);
 
 public:
     NoteRepositoryImpl &noteRepository;

@@ -12,6 +12,7 @@
 #include "widget/home/home_left_expand_widget.h"
 #include "widget/home/home_left_shrink_widget.h"
 #include "widget/home/welcome_note.h"
+#include "widget/statistics/statistics_widget.h"
 #include "widget/time_line/timeline_widget.h"
 #include "widget/trash/trash_widget.h"
 
@@ -107,7 +108,11 @@ void HomePage::getItemFunctions(int index)
     case 4:
         setContent(new TrashWidget(this), 4);
         return;
-    case 5: case 6: case 8:
+    case 8:
+        if (index != m_contentIndex) // shown again: no reload
+            setContent(new StatisticsWidget(this), 8);
+        return;
+    case 5: case 6:
         // Pages still to come show an empty content page.
         if (index != m_contentIndex)
             setContent(new QWidget(this), index);

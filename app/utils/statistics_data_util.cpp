@@ -1,0 +1,42 @@
+#include "utils/statistics_data_util.h"
+
+#include "dao/app_db.h"
+#include "dao/note_dao.h"
+
+namespace {
+QFuture<QList<ChartSeries>> seriesOf(QFuture<QList<ChartEntry>> entries)
+{
+    // A plain continuation on whatever thread finished the read: it touches no widget.
+    return entries.then([](QList<ChartEntry> list) { return StatisticsDataUtil::toSeriesList(std::move(list)); });
+}
+NoteDao &dao() { return AppDB::instance().noteDao(); }
+} // namespace
+
+void StatisticsDataUtil::buildSeries(QList<ChartEntry> &entries, QList<ChartSeries> &target)
+{
+    ChartSeries series;
+    series.id = QStringLiteral("Sales");
+    series.data.reserve(entries.size());
+    for (ChartEntry &e : entries) {
+        if (!e.value)
+            e.value = 0;
+        series.data.append({e.key, *e.value});
+    }
+    target.append(std::move(series));
+}
+
+QList<ChartSeries> StatisticsDataUtil::toSeriesList(QList<ChartEntry> entries)
+{
+    QStringList texts;
+    for (const ChartEntry &e : entries)
+        texts << e.toString();
+    qCDebug(lcStatistics).noquote() << QLatin1Char('[') + texts.join(QStringLiteral(", ")) + QLatin1Char(']');
+    QList<ChartSeries> out;
+    buildSeries(entries, out);
+    return out;
+}
+
+QFuture<QList<ChartSeries>> StatisticsDataUtil::get30Day() { return seriesOf(dao().getLast30WordCount()); }
+QFuture<QList<ChartSeries>> StatisticsDataUtil::get10Week() { return seriesOf(dao().get10Week()); }
+QFuture<QList<ChartSeries>> StatisticsDataUtil::get10Month() { return seriesOf(dao().get12Month()); }
+QFuture<QList<ChartSeries>> StatisticsDataUtil::get10Year() { return seriesOf(dao().get10Year()); }

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+#include <memory>
+
+class QLabel;
+class QPainter;
+
+// Paints the completion arc: from 12 o'clock, clockwise through percent × 3.6 degrees (counter-
+// clockwise when negative), stroke 9 in the accent colour, radius half the shorter side. No track:
+// 0 % paints nothing, 100 % and more a full circle.
+class CircleProgressPainter {
+public:
+    explicit CircleProgressPainter(int percent) : m_percent(percent) {}
+    int percent() const { return m_percent; }
+    void paint(QPainter &painter, QSizeF size) const;
+
+    static constexpr qreal kStroke = 9;
+    static inline const QColor kAccent{0xFF7948EA};
+
+private:
+    int m_percent;
+};
+
+// The day card's ring: a 113 × 113 square with "完成了N%" centred over the arc.
+class CircleProgressWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit CircleProgressWidget(int percent, QWidget *parent = nullptr);
+
+    // A new painter: the ring repaints.
+    void setPercent(int percent);
+    int percent() const { return m_painter->percent(); }
+    QString text() const;
+
+    static constexpr int kSide = 113;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    std::unique_ptr<CircleProgressPainter> m_painter;
+    QLabel *m_label;
+};

@@ -1,0 +1,197 @@
+#include "widget/statistics/statistics_cards.h"
+
+#include "utils/mood_util.h"
+#include "utils/shadow_util.h"
+#include "widget/statistics/circle_progress_widget.h"
+
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+constexpr int kCardHeight = 170;
+// Four cards fit one row beside the wide navigation panel.
+constexpr int kDayCardWidth = 340;
+constexpr int kCardWidth = 210;
+constexpr int kMoodIcon = 20;
+
+QLabel *label(const QString &text, int pixelSize, QFont::Weight weight, QWidget *parent, const QString &colour)
+{
+    auto *l = new QLabel(text, parent);
+    QFont f = l->font();
+    f.setPixelSize(pixelSize);
+    f.setWeight(weight);
+    l->setFont(f);
+    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour));
+    return l;
+}
+
+void card(QFrame *frame, const char *name, int width, const QString &background)
+{
+    frame->setObjectName(QLatin1String(name));
+    frame->setFixedSize(width, kCardHeight);
+    frame->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border-radius: 12px; }")
+                             .arg(QLatin1String(name), background));
+    ShadowUtil::applyCommonShadow(frame);
+}
+
+} // namespace
+
+// --- day card -------------------------------------------------------------------------------
+
+DayTargetCard::DayTargetCard(QWidget *parent) : QFrame(parent)
+{
+    card(this, "dayCard", kDayCardWidth, QStringLiteral("white"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(24, 20, 16, 20);
+    row->setSpacing(24);
+
+    m_ring = new CircleProgressWidget(0, this);
+    row->addWidget(m_ring, 0, Qt::AlignVCenter);
+
+    auto *lines = new QVBoxLayout;
+    lines->setSpacing(10);
+    lines->addStretch();
+    lines->addWidget(richItem(QStringLiteral("今日目标"), m_goal));
+    lines->addWidget(richItem(QStringLiteral("当前完成"), m_done));
+    lines->addWidget(richItem(QStringLiteral("距离目标"), m_distance));
+    lines->addStretch();
+    row->addLayout(lines, 1);
+
+    m_edit = new QToolButton(this);
+    m_edit->setObjectName(QStringLiteral("editGoal"));
+    m_edit->setIcon(QIcon(QStringLiteral(":/assets/images/ic_edit.svg")));
+    m_edit->setIconSize(QSize(20, 20));
+    m_edit->setAutoRaise(true);
+    m_edit->setCursor(Qt::PointingHandCursor);
+    m_edit->setToolTip(QStringLiteral("今日目标"));
+    row->addWidget(m_edit, 0, Qt::AlignTop);
+    connect(m_edit, &QToolButton::clicked, this, &DayTargetCard::editRequested);
+}
+
+// A caption in light type, a gap of 18 and the value in bold type.
+QWidget *DayTargetCard::richItem(const QString &caption, QLabel *&value)
+{
+    auto *line = new QWidget(this);
+    auto *row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(18);
+    row->addWidget(label(caption, 14, QFont::Light, line, QStringLiteral("#555555")));
+    value = label(QString(), 16, QFont::Bold, line, QStringLiteral("#222222"));
+    row->addWidget(value);
+    row->addStretch();
+    return line;
+}
+
+qint64 DayTargetCard::percentOf(qint64 todayCount, int dayGoal)
+{
+    return dayGoal < 1 ? 0 : todayCount * 100 / dayGoal;
+}
+
+void DayTargetCard::setValues(int dayGoal, qint64 todayCount)
+{
+    m_ring->setPercent(int(std::clamp<qint64>(percentOf(todayCount, dayGoal), INT_MIN, INT_MAX)));
+    m_goal->setText(QStringLiteral("%1字").arg(dayGoal));
+    m_done->setText(QString::number(todayCount));
+    m_distance->setText(QString::number(qint64(dayGoal) - todayCount));
+}
+
+QString DayTargetCard::goalText() const { return m_goal->text(); }
+QString DayTargetCard::doneText() const { return m_done->text(); }
+QString DayTargetCard::distanceText() const { return m_distance->text(); }
+
+// --- week card ------------------------------------------------------------------------------
+
+WeekTargetCard::WeekTargetCard(QWidget *parent) : QFrame(parent)
+{
+    card(this, "weekCard", kCardWidth, QStringLiteral("qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #9D7BF0, stop:1 #7948EA)"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 18, 16, 18);
+    column->setSpacing(0);
+    m_thisWeek = label(QString(), 30, QFont::Bold, this, QStringLiteral("white"));
+    m_caption = label(QStringLiteral("本周字数"), 14, QFont::Normal, this, QStringLiteral("white"));
+    m_lastWeek = label(QString(), 12, QFont::Normal, this, QStringLiteral("rgba(255,255,255,200)"));
+    for (QLabel *l : {m_thisWeek, m_caption, m_lastWeek})
+        l->setAlignment(Qt::AlignHCenter);
+    column->addWidget(m_thisWeek);
+    column->addWidget(m_caption);
+    column->addStretch(); // the three line breaks after "本周字数"
+    column->addWidget(m_lastWeek);
+}
+
+void WeekTargetCard::setValues(qint64 thisWeek, qint64 lastWeek)
+{
+    m_thisWeek->setText(QString::number(thisWeek));
+    m_lastWeek->setText(QStringLiteral("上周 %1").arg(lastWeek));
+}
+
+QString WeekTargetCard::thisWeekText() const { return m_thisWeek->text(); }
+QString WeekTargetCard::lastWeekText() const { return m_lastWeek->text(); }
+
+// --- mood card ------------------------------------------------------------------------------
+
+FeelingCard::FeelingCard(QWidget *parent) : QFrame(parent)
+{
+    card(this, "feelingCard", kCardWidth, QStringLiteral("qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #FF9A8B, stop:1 #FF6A88)"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 18, 16, 14);
+    column->setSpacing(6);
+
+    auto *icons = new QHBoxLayout;
+    icons->setSpacing(3);
+    icons->addStretch();
+    for (int i = 0; i < 3; ++i) {
+        auto *icon = new QLabel(this);
+        icon->setFixedSize(kMoodIcon, kMoodIcon);
+        icon->setStyleSheet(QStringLiteral("background: transparent;"));
+        icons->addWidget(icon);
+        m_icons << icon;
+    }
+    icons->addStretch();
+    column->addLayout(icons);
+    for (const QString &text : {QStringLiteral("本月"), QStringLiteral("最多的心情")}) {
+        QLabel *l = label(text, text.size() > 2 ? 16 : 12, text.size() > 2 ? QFont::Bold : QFont::Normal, this,
+                          QStringLiteral("white"));
+        l->setAlignment(Qt::AlignHCenter);
+        column->addWidget(l);
+    }
+    column->addStretch();
+
+    auto *exchange = new QPushButton(QIcon(QStringLiteral(":/assets/images/ic_exchange.svg")),
+                                     QStringLiteral("切换到本周"), this);
+    exchange->setObjectName(QStringLiteral("exchangeButton"));
+    exchange->setCursor(Qt::PointingHandCursor);
+    exchange->setStyleSheet(QStringLiteral("QPushButton { background: rgba(255,255,255,60); color: white; border: none;"
+                                           " border-radius: 12px; padding: 4px 12px; font-size: 12px; }"));
+    column->addWidget(exchange, 0, Qt::AlignHCenter);
+}
+
+void FeelingCard::setMoods(const QStringList &moods)
+{
+    m_pictures.clear();
+    for (int i = 0; i < m_icons.size(); ++i) {
+        const QString path = MoodUtil::statisticsIcon(moods.value(i));
+        m_pictures << path;
+        // In their own colours: the bundled faces are full-colour, and a white tint would leave
+        // three blank discs.
+        m_icons.at(i)->setPixmap(QIcon(QStringLiteral(":/") + path).pixmap(QSize(kMoodIcon, kMoodIcon)));
+    }
+}
+
+// --- word-cloud card ------------------------------------------------------------------------
+
+WordCloudCard::WordCloudCard(QWidget *parent) : QFrame(parent)
+{
+    card(this, "wordCloudCard", kCardWidth, QStringLiteral("qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #4FC3F7, stop:1 #2979FF)"));
+    auto *column = new QVBoxLayout(this);
+    QLabel *text = label(QStringLiteral("词云统计,开发中..."), 14, QFont::Normal, this, QStringLiteral("white"));
+    text->setAlignment(Qt::AlignCenter);
+    column->addWidget(text);
+}

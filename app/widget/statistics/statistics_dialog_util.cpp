@@ -1,0 +1,101 @@
+#include "widget/statistics/statistics_dialog_util.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPromise>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <memory>
+
+namespace {
+const char *const kGoalDialogName = "goalDialog";
+} // namespace
+
+std::optional<int> StatisticsDialogUtil::parseGoal(const QString &text, QString *refusal)
+{
+    bool ok = false;
+    const int goal = text.trimmed().toInt(&ok);
+    QString why;
+    if (!ok)
+        why = QStringLiteral("请输入整数");
+    else if (goal < 1)
+        why = QStringLiteral("目标至少为 1");
+    if (refusal)
+        *refusal = why;
+    return why.isEmpty() ? std::optional<int>(goal) : std::nullopt;
+}
+
+QDialog *StatisticsDialogUtil::openGoalDialog(QWidget *context)
+{
+    for (QDialog *d : context->findChildren<QDialog *>(QLatin1String(kGoalDialogName)))
+        if (d->isVisible())
+            return d;
+    return nullptr;
+}
+
+QFuture<std::optional<int>> StatisticsDialogUtil::buildGoalDialog(QWidget *context)
+{
+    auto promise = std::make_shared<QPromise<std::optional<int>>>();
+    promise->start();
+    auto result = std::make_shared<std::optional<int>>();
+
+    auto *dialog = new QDialog(context);
+    dialog->setObjectName(QLatin1String(kGoalDialogName));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setModal(true);
+    dialog->setWindowTitle(QStringLiteral("今日目标"));
+
+    auto *layout = new QVBoxLayout(dialog);
+    auto *title = new QLabel(QStringLiteral("今日目标"), dialog);
+    QFont titleFont = title->font();
+    titleFont.setPixelSize(18);
+    titleFont.setBold(true);
+    title->setFont(titleFont);
+    layout->addWidget(title);
+
+    auto *field = new QLineEdit(dialog);
+    field->setObjectName(QStringLiteral("goalField"));
+    field->setPlaceholderText(QStringLiteral("填入新目标"));
+    field->setMinimumWidth(260);
+    layout->addWidget(field);
+
+    auto *refusal = new QLabel(dialog);
+    refusal->setObjectName(QStringLiteral("goalRefusal"));
+    refusal->setStyleSheet(QStringLiteral("color: #D32F2F;"));
+    refusal->hide();
+    layout->addWidget(refusal);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto *cancel = new QPushButton(QStringLiteral("取消"), dialog);
+    auto *confirm = new QPushButton(QStringLiteral("确定"), dialog);
+    confirm->setDefault(true);
+    buttons->addWidget(cancel);
+    buttons->addWidget(confirm);
+    layout->addLayout(buttons);
+
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    QObject::connect(confirm, &QPushButton::clicked, dialog, [dialog, field, refusal, result] {
+        if (field->text().isEmpty())
+            return;
+        QString why;
+        const std::optional<int> goal = parseGoal(field->text(), &why);
+        if (!goal) {
+            refusal->setText(why);
+            refusal->show();
+            return;
+        }
+        *result = goal;
+        dialog->accept();
+    });
+    QObject::connect(field, &QLineEdit::textChanged, refusal, &QLabel::hide);
+    // Cancelled, dismissed or gone with its page: the future always completes.
+    QObject::connect(dialog, &QObject::destroyed, [promise, result] {
+        promise->addResult(*result);
+        promise->finish();
+    });
+    dialog->open();
+    return promise->future();
+}

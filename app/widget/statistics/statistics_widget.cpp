@@ -1,0 +1,276 @@
+#include "widget/statistics/statistics_widget.h"
+
+#include "dao/app_db.h"
+#include "dao/deva_diru.h"
+#include "dao/note_dao.h"
+#include "utils/future_util.h"
+#include "utils/snake_util.h"
+#include "widget/statistics/flow_layout.h"
+#include "widget/statistics/statistics_cards.h"
+#include "widget/statistics/statistics_chart_widget.h"
+#include "widget/statistics/statistics_dialog_util.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kCardGap = 20;
+constexpr int kChartPanelHeight = 400;
+const QColor kAccent{0xFF7948EA};
+
+QLabel *heading(const QString &text, int pixelSize, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    QFont f = l->font();
+    f.setPixelSize(pixelSize);
+    f.setBold(true);
+    l->setFont(f);
+    return l;
+}
+
+} // namespace
+
+const QStringList &StatisticsWidget::viewLabels()
+{
+    static const QStringList labels{QStringLiteral("年视图"), QStringLiteral("月视图"), QStringLiteral("周视图"),
+                                    QStringLiteral("日视图")};
+    return labels;
+}
+
+QFuture<QList<ChartSeries>> StatisticsWidget::viewData(int view)
+{
+    switch (view) {
+    case Year:
+        return StatisticsDataUtil::get10Year();
+    case Month:
+        return StatisticsDataUtil::get10Month();
+    case Week:
+        return StatisticsDataUtil::get10Week();
+    default:
+        return StatisticsDataUtil::get30Day();
+    }
+}
+
+StatisticsWidget::StatisticsWidget(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("statisticsPage"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    outer->addWidget(scroll);
+
+    auto *content = new QWidget(scroll);
+    content->setObjectName(QStringLiteral("statisticsContent"));
+    content->setStyleSheet(QStringLiteral("QWidget#statisticsContent { background: #F6F6FA; }"));
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(30, 24, 30, 30);
+    column->setSpacing(0);
+    column->addWidget(buildTitle());
+    column->addSpacing(20);
+    column->addWidget(buildCards());
+    column->addSpacing(30);
+    column->addWidget(buildWordCountTitle());
+    column->addSpacing(14);
+    column->addWidget(buildTableContent());
+    column->addStretch();
+    scroll->setWidget(content);
+
+    refreshDay();
+    refreshWeek();
+    m_feelingCard->setMoods(m_moods);
+    startLoads();
+}
+
+QWidget *StatisticsWidget::buildTitle() { return heading(QStringLiteral("统计"), 26, this); }
+
+QWidget *StatisticsWidget::buildCards()
+{
+    auto *row = new QWidget(this);
+    auto *flow = new FlowLayout(row, kCardGap);
+    m_dayCard = new DayTargetCard(row);
+    m_weekCard = new WeekTargetCard(row);
+    m_feelingCard = new FeelingCard(row);
+    m_wordCloudCard = new WordCloudCard(row);
+    for (QWidget *card : {static_cast<QWidget *>(m_dayCard), static_cast<QWidget *>(m_weekCard),
+                          static_cast<QWidget *>(m_feelingCard), static_cast<QWidget *>(m_wordCloudCard)})
+        flow->addWidget(card);
+    // Room for the cards' shadows.
+    flow->setContentsMargins(2, 2, 2, 2);
+    connect(m_dayCard, &DayTargetCard::editRequested, this, &StatisticsWidget::editGoal);
+    return row;
+}
+
+QWidget *StatisticsWidget::buildWordCountTitle() { return heading(QStringLiteral("字数统计"), 18, this); }
+
+// The chart panel: the white box with "单位:个" over the chart (six parts), the view list (one).
+QWidget *StatisticsWidget::buildTableContent()
+{
+    auto *panel = new QWidget(this);
+    panel->setFixedHeight(kChartPanelHeight);
+    auto *row = new QHBoxLayout(panel);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(20);
+
+    auto *box = new QFrame(panel);
+    box->setObjectName(QStringLiteral("chartBox"));
+    box->setStyleSheet(QStringLiteral("QFrame#chartBox { background: white; border-radius: 12px; }"));
+    m_chartBox = new QVBoxLayout(box);
+    m_chartBox->setContentsMargins(20, 16, 20, 12);
+    m_chartBox->setSpacing(6);
+    auto *unit = new QLabel(QStringLiteral("单位:个"), box);
+    unit->setStyleSheet(QStringLiteral("color: #888888; font-size: 12px;"));
+    m_chartBox->addWidget(unit);
+    m_chart = new StatisticsChartWidget(m_series, box);
+    m_chartBox->addWidget(m_chart, 1);
+    row->addWidget(box, 6);
+    row->addWidget(buildTableRow(), 1);
+    return panel;
+}
+
+QWidget *StatisticsWidget::buildTableRow()
+{
+    auto *list = new QWidget(this);
+    auto *column = new QVBoxLayout(list);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    for (int view = Year; view <= Day; ++view) {
+        QPushButton *entry = buildDateItem(view);
+        m_viewEntries << entry;
+        column->addWidget(entry);
+    }
+    column->addStretch();
+    refreshViewList();
+    return list;
+}
+
+QPushButton *StatisticsWidget::buildDateItem(int view)
+{
+    auto *entry = new QPushButton(viewLabels().at(view), this);
+    entry->setObjectName(QStringLiteral("view%1").arg(view));
+    entry->setCursor(Qt::PointingHandCursor);
+    entry->setFixedHeight(36);
+    connect(entry, &QPushButton::clicked, this, [this, view] { selectView(view); });
+    return entry;
+}
+
+void StatisticsWidget::refreshViewList()
+{
+    for (int view = 0; view < m_viewEntries.size(); ++view) {
+        const bool selected = view == m_selectedView;
+        m_viewEntries.at(view)->setStyleSheet(
+            selected ? QStringLiteral("QPushButton { color: white; background: %1; border: none; border-radius: 8px;"
+                                      " font-size: 14px; }")
+                           .arg(kAccent.name())
+                     : QStringLiteral("QPushButton { color: black; background: transparent; border: none;"
+                                      " font-size: 14px; }"));
+    }
+}
+
+void StatisticsWidget::refreshDay() { m_dayCard->setValues(m_dayGoal, m_today); }
+void StatisticsWidget::refreshWeek() { m_weekCard->setValues(m_thisWeek, m_lastWeek); }
+
+// A new chart each time its series change, so the bars grow in again.
+void StatisticsWidget::replaceChart()
+{
+    auto *chart = new StatisticsChartWidget(m_series, m_chart->parentWidget());
+    m_chartBox->replaceWidget(m_chart, chart);
+    m_chart->deleteLater();
+    m_chart = chart;
+}
+
+void StatisticsWidget::loadDone()
+{
+    ++m_completedLoads;
+    emit loadCompleted();
+}
+
+// The five loads start together and each fills only its own fields; they share one read of the
+// notes. A failed load leaves its fields as they were.
+void StatisticsWidget::startLoads()
+{
+    const QFuture<StatisticsSummary> stats = AppDB::instance().noteDao().getStatistics();
+    const auto failed = [this](const QString &) { loadDone(); };
+    whenReady(
+        this, stats,
+        [this](const StatisticsSummary &s) {
+            m_dayGoal = DevaDiru::instance().getDayGoal();
+            m_today = s.today;
+            refreshDay();
+            loadDone();
+        },
+        failed);
+    whenReady(
+        this, stats,
+        [this](const StatisticsSummary &s) {
+            m_thisWeek = s.thisWeek;
+            refreshWeek();
+            loadDone();
+        },
+        failed);
+    whenReady(
+        this, stats,
+        [this](const StatisticsSummary &s) {
+            m_lastWeek = s.lastWeek;
+            refreshWeek();
+            loadDone();
+        },
+        failed);
+    whenReady(
+        this, stats,
+        [this](const StatisticsSummary &s) {
+            m_series = StatisticsDataUtil::toSeriesList(s.last30);
+            replaceChart();
+            loadDone();
+        },
+        failed);
+    whenReady(
+        this, stats,
+        [this](const StatisticsSummary &s) {
+            // Fewer than three moods keep the pictures shown.
+            if (s.topMoods.size() >= 3) {
+                m_moods = s.topMoods;
+                m_feelingCard->setMoods(m_moods);
+            }
+            loadDone();
+        },
+        failed);
+}
+
+void StatisticsWidget::selectView(int view)
+{
+    if (view < Year || view > Day)
+        return;
+    whenReady(
+        this, viewData(view),
+        [this, view](const QList<ChartSeries> &series) {
+            m_series = series;
+            m_selectedView = view;
+            replaceChart();
+            refreshViewList();
+            loadDone();
+        },
+        [this](const QString &) { loadDone(); });
+}
+
+void StatisticsWidget::editGoal()
+{
+    whenReady(this, StatisticsDialogUtil::buildGoalDialog(this), [this](const std::optional<int> &goal) {
+        if (!goal)
+            return;
+        try {
+            DevaDiru::instance().putDayGoal(*goal);
+        } catch (...) {
+            SnakeUtil::show(this, QStringLiteral("目标保存失败"));
+            return;
+        }
+        m_dayGoal = *goal;
+        refreshDay();
+    });
+}

@@ -1,0 +1,78 @@
+// "statistics_page/ours": everything one showing of the statistics page loads (today, this and last
+// week, the thirty-day series, the mood ranking; NoteDao::getStatistics), beside
+// "statistics_page/raw_sqlite3_scan": one C-API pass over `time, mood, length(content)` of the
+// same file. The other three views cost one such read each when chosen.
+#include "statistics_benchmarks.h"
+
+#include "bench_diary.h"
+#include "raw_sqlite.h"
+
+#include "dao/app_db.h"
+#include "dao/note_dao.h"
+
+#include <benchmark/benchmark.h>
+#include <exception>
+
+namespace {
+
+void guarded(benchmark::State &state, void (*body)(benchmark::State &))
+{
+    try {
+        BenchDiary::instance().use(int(state.range(0)));
+        body(state);
+    } catch (const std::exception &e) {
+        state.SkipWithError(e.what());
+    }
+}
+
+void pageOurs(benchmark::State &state)
+{
+    guarded(state, [](benchmark::State &s) {
+        qint64 years = 0;
+        for (auto _ : s) {
+            const StatisticsSummary summary = AppDB::instance().noteDao().getStatistics().result();
+            years = summary.years.size();
+            benchmark::DoNotOptimize(summary.today);
+        }
+        s.counters["bars"] = double(years);
+    });
+}
+
+void scanRaw(benchmark::State &state)
+{
+    guarded(state, [](benchmark::State &s) {
+        RawSqlite db(BenchDiary::instance().dbPath().toStdString());
+        RawStatement select(db, "SELECT time, mood, length(content) FROM note");
+        size_t rows = 0;
+        for (auto _ : s) {
+            int64_t sum = 0;
+            rows = 0;
+            while (select.step()) {
+                sum += select.int64(0) + select.int64(2);
+                const std::string mood = select.text(1);
+                benchmark::DoNotOptimize(mood.data());
+                ++rows;
+            }
+            select.reset();
+            benchmark::DoNotOptimize(sum);
+        }
+        s.counters["rows"] = double(rows);
+    });
+}
+
+} // namespace
+
+void registerStatisticsBenchmarks()
+{
+    for (const int count : {10000, 100000}) {
+        for (const auto &[name, fn] : {std::pair{"statistics_page/ours", pageOurs},
+                                       std::pair{"statistics_page/raw_sqlite3_scan", scanRaw}})
+            benchmark::RegisterBenchmark(name, fn)
+                ->Arg(count)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime()
+                ->MeasureProcessCPUTime()
+                ->Repetitions(5)
+                ->DisplayAggregatesOnly(true);
+    }
+}

@@ -1,0 +1,335 @@
+// The statistics page over a real database and settings store, with a fixed clock.
+#include "dao/app_db.h"
+#include "dao/database/db_worker.h"
+#include "dao/deva_diru.h"
+#include "dao/note_dao.h"
+#include "support/fake_platform.h"
+#include "utils/await.h"
+#include "widget/statistics/circle_progress_widget.h"
+#include "widget/statistics/statistics_cards.h"
+#include "widget/statistics/statistics_chart_widget.h"
+#include "widget/statistics/statistics_dialog_util.h"
+#include "widget/statistics/statistics_widget.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QDateTime>
+#include <QDialog>
+#include <QGraphicsRectItem>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QSemaphore>
+#include <QTest>
+#include <QToolButton>
+#include <ctime>
+
+namespace {
+
+qint64 at(int y, int m, int d, int h = 0, int min = 0)
+{
+    return QDateTime(QDate(y, m, d), QTime(h, min), Qt::LocalTime).toMSecsSinceEpoch();
+}
+
+qint64 nextId = 5000;
+Note note(qint64 time, int length, const QString &mood = QStringLiteral("MOOD_HAPPY"))
+{
+    Note n;
+    n.id = ++nextId;
+    n.time = time;
+    n.content = QString(length, QChar(u'字'));
+    n.mood = mood;
+    return n;
+}
+
+QPushButton *button(QWidget *dialog, const QString &text)
+{
+    for (QPushButton *b : dialog->findChildren<QPushButton *>())
+        if (b->text() == text)
+            return b;
+    return nullptr;
+}
+
+const QString kSmile = QStringLiteral("assets/images/ic_emoji_smile.svg");
+const QString kAmazing = QStringLiteral("assets/images/ic_emoji_amazing.svg");
+const QString kAngry = QStringLiteral("assets/images/ic_emoji_angry.svg");
+const QString kSad = QStringLiteral("assets/images/emojiSad.svg");
+
+} // namespace
+
+class TestStatisticsPage : public QObject {
+    Q_OBJECT
+    FakePlatform *platform = nullptr;
+    std::unique_ptr<StatisticsWidget> page;
+
+    NoteDao &dao() { return AppDB::instance().noteDao(); }
+    DevaDiru &settings() { return DevaDiru::instance(); }
+    void store(const QList<Note> &notes)
+    {
+        for (const Note &n : notes)
+            awaitFuture(dao().insert(n));
+    }
+
+    // A fresh page, shown, once its five loads have completed.
+    StatisticsWidget *openPage()
+    {
+        page = std::make_unique<StatisticsWidget>();
+        page->resize(1150, 800);
+        page->show();
+        if (!QTest::qWaitForWindowExposed(page.get()) || !QTest::qWaitFor([&] { return page->completedLoads() == 5; }))
+            return nullptr;
+        return page.get();
+    }
+
+    QStringList barLabels() const
+    {
+        const auto axes = page->chart()->chartView()->chart()->axes(Qt::Horizontal);
+        QStringList out = axes.isEmpty() ? QStringList() : static_cast<QBarCategoryAxis *>(axes.first())->categories();
+        for (QString &label : out)
+            label.remove(QChar(0x200B)); // what keeps repeated labels apart on the axis
+        return out;
+    }
+    QList<qreal> barValues() const
+    {
+        QList<qreal> out;
+        QBarSet *set = page->chart()->barSeries()->barSets().first();
+        for (int i = 0; i < set->count(); ++i)
+            out << set->at(i);
+        return out;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        // East of UTC, so a UTC day start would differ from the local one.
+        qputenv("TZ", "<+09>-9");
+        tzset();
+    }
+    void init()
+    {
+        platform = &FakePlatform::install();
+        platform->fixedNow = at(2024, 3, 13, 15); // a Wednesday
+        awaitFuture(AppDB::instance().open());
+        settings().setHome(platform->documentsDir());
+        awaitFuture(settings().open());
+    }
+    void cleanup()
+    {
+        page.reset();
+        AppDB::instance().close();
+        settings().close();
+    }
+
+    void emptyDiary()
+    {
+        QVERIFY(openPage());
+        QCOMPARE(page->dayCard()->ring()->text(), QStringLiteral("完成了0%"));
+        QCOMPARE(page->dayCard()->goalText(), QStringLiteral("5000字"));
+        QCOMPARE(page->dayCard()->doneText(), QStringLiteral("0"));
+        QCOMPARE(page->dayCard()->distanceText(), QStringLiteral("5000"));
+        QCOMPARE(page->weekCard()->thisWeekText(), QStringLiteral("0"));
+        QCOMPARE(page->weekCard()->lastWeekText(), QStringLiteral("上周 0"));
+        QCOMPARE(page->feelingCard()->shownPictures(), QStringList({kSmile, kAmazing, kAngry}));
+        QCOMPARE(page->selectedView(), int(StatisticsWidget::Day));
+        QCOMPARE(barValues(), QList<qreal>(30, 0));
+        QCOMPARE(barLabels().size(), 30);
+        QCOMPARE(barLabels().first(), QStringLiteral("13")); // 13 February: a label that repeats
+        QCOMPARE(barLabels().last(), QStringLiteral("13"));
+    }
+
+    void beforeTheLoadsComplete()
+    {
+        // Hold the database thread, so the page's loads wait behind it.
+        auto gate = std::make_shared<QSemaphore>();
+        AppDB::instance().worker().run([gate](QSqlDatabase &) { gate->acquire(); });
+        page = std::make_unique<StatisticsWidget>();
+        QCOMPARE(page->dayCard()->ring()->text(), QStringLiteral("完成了100%"));
+        QCOMPARE(page->dayCard()->doneText(), QStringLiteral("5000"));
+        QCOMPARE(page->weekCard()->thisWeekText(), QStringLiteral("5000"));
+        QCOMPARE(page->weekCard()->lastWeekText(), QStringLiteral("上周 5000"));
+        QVERIFY(page->chart()->findChild<QLabel *>(QStringLiteral("noData")));
+        QVERIFY(!page->chart()->chartView());
+        gate->release();
+        QTRY_COMPARE(page->completedLoads(), 5);
+        QCOMPARE(page->dayCard()->ring()->text(), QStringLiteral("完成了0%"));
+    }
+
+    void dayCard_data()
+    {
+        QTest::addColumn<int>("goal");
+        QTest::addColumn<int>("written");
+        QTest::addColumn<QString>("ring");
+        QTest::addColumn<QString>("distance");
+        QTest::newRow("goal exceeded") << 300 << 450 << "完成了150%" << "-150";
+        QTest::newRow("truncated, not rounded") << 7 << 5 << "完成了71%" << "2";
+    }
+    void dayCard()
+    {
+        QFETCH(int, goal);
+        QFETCH(int, written);
+        QFETCH(QString, ring);
+        QFETCH(QString, distance);
+        settings().putDayGoal(goal);
+        store({note(at(2024, 3, 13, 9), written), note(at(2024, 3, 11, 9), 40), note(at(2024, 3, 5, 9), 60)});
+        QVERIFY(openPage());
+        QCOMPARE(page->dayCard()->ring()->text(), ring);
+        QCOMPARE(page->dayCard()->goalText(), QStringLiteral("%1字").arg(goal));
+        QCOMPARE(page->dayCard()->doneText(), QString::number(written));
+        QCOMPARE(page->dayCard()->distanceText(), distance);
+        QCOMPARE(page->weekCard()->thisWeekText(), QString::number(written + 40));
+        QCOMPARE(page->weekCard()->lastWeekText(), QStringLiteral("上周 60"));
+        // Today's writing is the last bar of the thirty days.
+        QCOMPARE(barValues().last(), qreal(written));
+    }
+
+    void moodCard_data()
+    {
+        QTest::addColumn<QStringList>("moods"); // newest first
+        QTest::addColumn<QStringList>("pictures");
+        QTest::newRow("two moods keep the defaults") << QStringList{"MOOD_SAD", "MOOD_ANGRY"}
+                                                     << QStringList{kSmile, kAmazing, kAngry};
+        QTest::newRow("three moods show the ranking") << QStringList{"MOOD_SAD", "MOOD_ANGRY", "MOOD_SAD", "MOOD_GLOOMY"}
+                                                      << QStringList{kSad, kAngry, kSmile};
+    }
+    void moodCard()
+    {
+        QFETCH(QStringList, moods);
+        QFETCH(QStringList, pictures);
+        QList<Note> notes;
+        for (int i = 0; i < moods.size(); ++i)
+            notes << note(at(2024, 3, 13, 12) - qint64(i) * 86400000, 1, moods.at(i));
+        store(notes);
+        QVERIFY(openPage());
+        QCOMPARE(page->feelingCard()->shownPictures(), pictures);
+    }
+
+    void goalDialogRefusesAndStores()
+    {
+        store({note(at(2024, 3, 13, 9), 450)});
+        QVERIFY(openPage());
+        QTest::mouseClick(page->dayCard()->editButton(), Qt::LeftButton);
+        QDialog *dialog = StatisticsDialogUtil::openGoalDialog(page.get());
+        QVERIFY(dialog);
+        auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("goalField"));
+        QCOMPARE(field->placeholderText(), QStringLiteral("填入新目标"));
+        QVERIFY(field->text().isEmpty());
+        auto *refusal = dialog->findChild<QLabel *>(QStringLiteral("goalRefusal"));
+
+        // Empty: nothing happens. Zero, negative and non-numbers: refused in words, dialog stays.
+        QTest::mouseClick(button(dialog, "确定"), Qt::LeftButton);
+        QVERIFY(dialog->isVisible());
+        QVERIFY(refusal->isHidden());
+        for (const QString &bad : {QStringLiteral("0"), QStringLiteral("-5"), QStringLiteral("lots")}) {
+            field->setText(bad);
+            QTest::mouseClick(button(dialog, "确定"), Qt::LeftButton);
+            QVERIFY2(dialog->isVisible(), qPrintable(bad));
+            QVERIFY(refusal->isVisible());
+            QVERIFY(!refusal->text().isEmpty());
+        }
+        QCOMPARE(settings().getDayGoal(), 5000);
+
+        field->setText(QStringLiteral("300"));
+        QTest::mouseClick(button(dialog, "确定"), Qt::LeftButton);
+        QTRY_COMPARE(page->dayGoal(), 300);
+        QCOMPARE(page->dayCard()->goalText(), QStringLiteral("300字"));
+        QCOMPARE(page->dayCard()->distanceText(), QStringLiteral("-150"));
+        QCOMPARE(page->dayCard()->ring()->text(), QStringLiteral("完成了150%"));
+        QCOMPARE(settings().getDayGoal(), 300);
+
+        // Cancelling stores nothing; the next showing reads the stored goal back.
+        QTest::mouseClick(page->dayCard()->editButton(), Qt::LeftButton);
+        dialog = StatisticsDialogUtil::openGoalDialog(page.get());
+        QVERIFY(dialog);
+        dialog->findChild<QLineEdit *>(QStringLiteral("goalField"))->setText(QStringLiteral("999"));
+        QTest::mouseClick(button(dialog, "取消"), Qt::LeftButton);
+        QTRY_VERIFY(!StatisticsDialogUtil::openGoalDialog(page.get()));
+        QCOMPARE(settings().getDayGoal(), 300);
+        QVERIFY(openPage());
+        QCOMPARE(page->dayCard()->goalText(), QStringLiteral("300字"));
+    }
+
+    void viewListSwitchesTheChart_data()
+    {
+        QTest::addColumn<int>("view");
+        QTest::addColumn<int>("bars");
+        QTest::addColumn<QString>("lastLabel");
+        QTest::newRow("year") << 0 << 11 << "2024年";
+        QTest::newRow("month") << 1 << 13 << "3月";
+        QTest::newRow("week") << 2 << 11 << "第11周";
+    }
+    void viewListSwitchesTheChart()
+    {
+        QFETCH(int, view);
+        QFETCH(int, bars);
+        QFETCH(QString, lastLabel);
+        store({note(at(2024, 3, 13, 9), 12), note(at(2023, 12, 1, 9), 30)});
+        QVERIFY(openPage());
+        QCOMPARE(page->viewEntry(StatisticsWidget::Day)->text(), QStringLiteral("日视图"));
+        QVERIFY(page->viewEntry(StatisticsWidget::Day)->styleSheet().contains(QStringLiteral("#7948ea")));
+        QTest::mouseClick(page->viewEntry(view), Qt::LeftButton);
+        QTRY_COMPARE(page->selectedView(), view);
+        QCOMPARE(page->viewEntry(view)->text(), StatisticsWidget::viewLabels().at(view));
+        QVERIFY(page->viewEntry(view)->styleSheet().contains(QStringLiteral("color: white")));
+        QVERIFY(page->viewEntry(StatisticsWidget::Day)->styleSheet().contains(QStringLiteral("color: black")));
+        QCOMPARE(barLabels().size(), bars);
+        QCOMPARE(barLabels().last(), lastLabel);
+        QCOMPARE(barValues().last(), 12.0);
+        if (view == StatisticsWidget::Week)
+            QCOMPARE(barLabels().first(), QStringLiteral("第1周"));
+    }
+
+    void barsAreRoundedAndGrowIn()
+    {
+        store({note(at(2024, 3, 13, 9), 12)});
+        QVERIFY(openPage());
+        QChart *chart = page->chart()->chartView()->chart();
+        QCOMPARE(chart->animationOptions(), QChart::SeriesAnimations);
+        QCOMPARE(chart->animationDuration(), StatisticsChartWidget::kAnimationMs);
+        const auto rounded = [chart] {
+            int n = 0;
+            for (QGraphicsItem *item : chart->scene()->items())
+                if (qgraphicsitem_cast<QGraphicsRectItem *>(item) && item->graphicsEffect())
+                    ++n;
+            return n;
+        };
+        QTRY_COMPARE(rounded(), 30);
+    }
+
+    void ringPaintsNothingAtZeroAndAFullCircleAbove100_data()
+    {
+        QTest::addColumn<int>("percent");
+        QTest::addColumn<bool>("top");    // the stroke just past 12 o'clock, in the arc's direction
+        QTest::addColumn<bool>("right");  // at 3 o'clock (a quarter, clockwise)
+        QTest::addColumn<bool>("left");   // at 9 o'clock (three quarters)
+        QTest::newRow("0") << 0 << false << false << false;
+        QTest::newRow("30") << 30 << true << true << false;
+        QTest::newRow("150") << 150 << true << true << true;
+        QTest::newRow("-30") << -30 << true << false << true;
+    }
+    void ringPaintsNothingAtZeroAndAFullCircleAbove100()
+    {
+        QFETCH(int, percent);
+        QFETCH(bool, top);
+        QFETCH(bool, right);
+        QFETCH(bool, left);
+        const int side = CircleProgressWidget::kSide;
+        QImage image(side, side, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        CircleProgressPainter(percent).paint(painter, QSizeF(side, side));
+        painter.end();
+        const auto inked = [&](int x, int y) { return qAlpha(image.pixel(x, y)) > 128; };
+        const int mid = side / 2;
+        const int edge = int(CircleProgressPainter::kStroke / 2);
+        QCOMPARE(inked(percent < 0 ? mid - 3 : mid + 3, edge), top);
+        QCOMPARE(inked(side - 1 - edge, mid), right);
+        QCOMPARE(inked(edge, mid), left);
+    }
+};
+
+QTEST_MAIN(TestStatisticsPage)
+#include "test_statistics_page.moc"
