@@ -1,0 +1,319 @@
+#include "app_proxy/impl/cloud/webdav_job.h"
+
+#include "app_proxy/impl/cloud/webdav_error.h"
+#include "app_proxy/impl/cloud/webdav_log.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkRequest>
+#include <QSaveFile>
+
+namespace {
+constexpr qint64 kMaxMemoryBody = 32 * 1024 * 1024; // listings and error pages; files go to disk
+constexpr qint64 kProgressEveryMs = 100;
+
+bool isRedirect(int status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
+
+// Errors below HTTP: no usable answer even when a status line arrived (e.g. the body was cut).
+bool isTransportError(QNetworkReply::NetworkError e)
+{
+    return e != QNetworkReply::NoError && (int(e) < 200 || e == QNetworkReply::UnknownNetworkError);
+}
+} // namespace
+
+WebDavJob::WebDavJob(QNetworkAccessManager *nam, const QByteArray &verb, const QUrl &url,
+                     const WebDavJobOptions &options, QObject *parent)
+    : QObject(parent), m_nam(nam), m_verb(verb), m_origin(url), m_url(url), m_options(options)
+{
+    m_timer.setSingleShot(true);
+    m_retryTimer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, &WebDavJob::onTimeout);
+    connect(&m_retryTimer, &QTimer::timeout, this, &WebDavJob::send);
+}
+
+WebDavJob::~WebDavJob()
+{
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+        m_reply->deleteLater();
+    }
+    discardDownload();
+}
+
+void WebDavJob::setRawHeader(const QByteArray &name, const QByteArray &value) { m_headers.append({name, value}); }
+
+void WebDavJob::setBody(const QByteArray &body) { m_bodyBytes = body; }
+
+void WebDavJob::setBodyFile(const QString &path) { m_bodyPath = path; }
+
+void WebDavJob::setDownloadTarget(const QString &path) { m_downloadPath = path; }
+
+QByteArray WebDavJob::header(const QByteArray &name) const
+{
+    for (const auto &[key, value] : m_replyHeaders)
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    return {};
+}
+
+QString WebDavJob::statusError() const
+{
+    return webdav_error::statusText(m_status, webdav_error::serverMessage(m_body));
+}
+
+void WebDavJob::start()
+{
+    m_visited.insert(m_url);
+    send();
+}
+
+void WebDavJob::abort(const QString &reason)
+{
+    if (m_done)
+        return;
+    m_abortReason = reason;
+    if (m_reply) {
+        m_reply->abort(); // finishes through onFinished
+    } else {
+        m_retryTimer.stop();
+        finishWith(reason);
+    }
+}
+
+void WebDavJob::send()
+{
+    QNetworkRequest request(m_url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    for (const auto &[name, value] : m_headers)
+        request.setRawHeader(name, value);
+    m_status = 0;
+    m_body.clear();
+    m_replyHeaders.clear();
+    m_written = 0;
+    discardDownload();
+
+    if (!m_bodyPath.isEmpty()) {
+        m_bodyFile = std::make_unique<QFile>(m_bodyPath);
+        if (!m_bodyFile->open(QIODevice::ReadOnly)) {
+            finishWith(QStringLiteral("无法读取要上传的文件 %1: %2").arg(m_bodyPath, m_bodyFile->errorString()));
+            return;
+        }
+        request.setHeader(QNetworkRequest::ContentLengthHeader, m_bodyFile->size());
+        m_reply = m_nam->sendCustomRequest(request, m_verb, m_bodyFile.get());
+    } else {
+        if (!m_bodyBytes.isEmpty() || m_verb != "GET")
+            request.setHeader(QNetworkRequest::ContentLengthHeader, m_bodyBytes.size());
+        m_reply = m_nam->sendCustomRequest(request, m_verb, m_bodyBytes);
+    }
+    qCDebug(lcWebDav).noquote() << m_verb << m_url.toDisplayString(QUrl::RemoveUserInfo);
+    connect(m_reply, &QNetworkReply::finished, this, &WebDavJob::onFinished);
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, &WebDavJob::onMetaData);
+    connect(m_reply, &QNetworkReply::readyRead, this, &WebDavJob::onReadyRead);
+    connect(m_reply, &QNetworkReply::uploadProgress, this, &WebDavJob::onUploadProgress);
+    connect(m_reply, &QNetworkReply::downloadProgress, this, &WebDavJob::onDownloadProgress);
+    m_progressClock.start();
+    m_timer.start(m_options.inactivityMs);
+}
+
+void WebDavJob::touch()
+{
+    if (m_timer.isActive())
+        m_timer.start();
+}
+
+void WebDavJob::onTimeout()
+{
+    m_timedOut = true;
+    if (m_reply)
+        m_reply->abort();
+}
+
+void WebDavJob::onMetaData()
+{
+    touch();
+    const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (m_downloadPath.isEmpty() || status != 200 || m_download)
+        return;
+    QDir().mkpath(QFileInfo(m_downloadPath).absolutePath());
+    m_download = std::make_unique<QSaveFile>(m_downloadPath);
+    if (!m_download->open(QIODevice::WriteOnly)) {
+        const QString why = m_download->errorString();
+        m_download.reset();
+        abort(QStringLiteral("无法写入下载文件 %1: %2").arg(m_downloadPath, why));
+    }
+}
+
+void WebDavJob::onReadyRead()
+{
+    touch();
+    if (!m_reply)
+        return;
+    const QByteArray chunk = m_reply->readAll();
+    if (m_download) {
+        if (m_download->write(chunk) != chunk.size()) {
+            abort(QStringLiteral("无法写入下载文件 %1: %2").arg(m_downloadPath, m_download->errorString()));
+            return;
+        }
+        m_written += chunk.size();
+    } else if (m_body.size() + chunk.size() <= kMaxMemoryBody) {
+        m_body += chunk;
+    } else {
+        abort(QStringLiteral("服务器的回答太大"));
+    }
+}
+
+void WebDavJob::onUploadProgress(qint64 sent, qint64 total)
+{
+    touch();
+    if (total > 0 && sent == total && m_timer.isActive()) {
+        // Servers go quiet while they store a large body: wait longer after the last byte
+        // (about 3 minutes per GB, at most 10 minutes more).
+        const qint64 extra = qMin<qint64>(600000, total * 180000 / (1024LL * 1024 * 1024));
+        m_timer.start(int(m_options.inactivityMs + extra));
+    }
+    if (sent == total || m_progressClock.elapsed() >= kProgressEveryMs) {
+        m_progressClock.restart();
+        if (total > 0)
+            emit progress(sent, total);
+    }
+}
+
+void WebDavJob::onDownloadProgress(qint64 received, qint64 total)
+{
+    touch();
+    if (m_downloadPath.isEmpty())
+        return;
+    if (received == total || m_progressClock.elapsed() >= kProgressEveryMs) {
+        m_progressClock.restart();
+        emit progress(received, total);
+    }
+}
+
+void WebDavJob::onFinished()
+{
+    m_timer.stop();
+    QNetworkReply *reply = m_reply;
+    if (!reply)
+        return;
+    m_reply = nullptr;
+    reply->deleteLater();
+    if (reply->bytesAvailable() > 0) {
+        m_reply = reply; // drain what is left through the same path
+        onReadyRead();
+        m_reply = nullptr;
+    }
+    m_status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    m_replyHeaders = reply->rawHeaderPairs();
+    m_authFailed = reply->property("webdavAuthFailed").toBool();
+    const QNetworkReply::NetworkError error = reply->error();
+    m_bodyFile.reset();
+
+    if (m_timedOut) {
+        finishWith(QStringLiteral("服务器 %1 秒没有回应，已停止").arg(m_options.inactivityMs / 1000.0));
+        return;
+    }
+    if (!m_abortReason.isEmpty()) {
+        finishWith(m_abortReason);
+        return;
+    }
+    if (m_authFailed || (m_status == 401 && error == QNetworkReply::AuthenticationRequiredError)) {
+        m_status = 401;
+        finishWith({});
+        return;
+    }
+    if (m_status == 0 || isTransportError(error)) {
+        finishWith(webdav_error::networkText(error, m_url.host()));
+        return;
+    }
+    if (isRedirect(m_status)) {
+        if (followRedirect())
+            return;
+        if (!m_transportError.isEmpty())
+            return; // refused: finishWith already ran
+    }
+    if (webdav_error::isRetryable(m_status) && scheduleRetry())
+        return;
+
+    if (m_download) {
+        bool ok = false;
+        const qint64 expected = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&ok);
+        if (ok && expected != m_written) {
+            finishWith(QStringLiteral("下载不完整: 收到 %1 字节，应为 %2 字节").arg(m_written).arg(expected));
+            return;
+        }
+        if (!m_download->commit()) {
+            const QString why = m_download->errorString();
+            m_download.reset();
+            finishWith(QStringLiteral("无法保存下载文件 %1: %2").arg(m_downloadPath, why));
+            return;
+        }
+        m_download.reset();
+    }
+    finishWith({});
+}
+
+bool WebDavJob::followRedirect()
+{
+    const QByteArray location = header("Location");
+    if (location.isEmpty())
+        return false;
+    const QUrl target = m_url.resolved(QUrl::fromEncoded(location));
+    const auto refuse = [this](const QString &why) {
+        finishWith(why);
+        return false;
+    };
+    if (m_origin.scheme() == QLatin1String("https") && target.scheme() != QLatin1String("https"))
+        return refuse(QStringLiteral("服务器把请求转向了不安全的 http 地址，已拒绝"));
+    if (target.scheme() != m_origin.scheme() || target.host().compare(m_origin.host(), Qt::CaseInsensitive) != 0
+        || target.port(m_origin.scheme() == QLatin1String("https") ? 443 : 80)
+               != m_origin.port(m_origin.scheme() == QLatin1String("https") ? 443 : 80))
+        return refuse(QStringLiteral("服务器把请求转向了另一台主机 %1，已拒绝").arg(target.host()));
+    if (++m_redirects > m_options.maxRedirects || m_visited.contains(target))
+        return refuse(QStringLiteral("服务器的转向太多或成环"));
+    m_visited.insert(target);
+    qCDebug(lcWebDav).noquote() << "redirect" << m_status << "to" << target.toDisplayString(QUrl::RemoveUserInfo);
+    m_url = target;
+    send();
+    return true;
+}
+
+bool WebDavJob::scheduleRetry()
+{
+    if (m_retries >= m_options.maxRetries)
+        return false;
+    qint64 wait = webdav_error::retryAfterMs(header("Retry-After"), QDateTime::currentMSecsSinceEpoch());
+    if (wait < 0)
+        wait = qint64(m_options.firstRetryWaitMs) << m_retries;
+    wait = qMin<qint64>(wait, m_options.maxRetryWaitMs);
+    ++m_retries;
+    qCDebug(lcWebDav).noquote() << "retry" << m_retries << "after" << wait << "ms, status" << m_status;
+    m_retryTimer.start(int(wait));
+    return true;
+}
+
+void WebDavJob::finishWith(const QString &transportError)
+{
+    if (m_done)
+        return;
+    m_done = true;
+    m_transportError = transportError;
+    if (!transportError.isEmpty())
+        discardDownload();
+    if (!transportError.isEmpty())
+        qCDebug(lcWebDav).noquote() << m_verb << "failed:" << transportError;
+    emit finished();
+}
+
+void WebDavJob::discardDownload()
+{
+    if (m_download) {
+        m_download->cancelWriting();
+        m_download.reset(); // QSaveFile removes its temporary file
+    }
+}
