@@ -64,10 +64,15 @@ void scanRaw(benchmark::State &state)
 
 void registerStatisticsBenchmarks()
 {
+    using Fn = void (*)(benchmark::State &);
+    struct Entry {
+        const char *name;
+        Fn fn;
+    };
+    const Entry entries[] = {{"statistics_page/ours", pageOurs}, {"statistics_page/raw_sqlite3_scan", scanRaw}};
     for (const int count : {10000, 100000}) {
-        for (const auto &[name, fn] : {std::pair{"statistics_page/ours", pageOurs},
-                                       std::pair{"statistics_page/raw_sqlite3_scan", scanRaw}})
-            benchmark::RegisterBenchmark(name, fn)
+        for (const Entry &e : entries)
+            benchmark::RegisterBenchmark(e.name, e.fn)
                 ->Arg(count)
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime()
