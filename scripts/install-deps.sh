@@ -2,7 +2,7 @@
 # Installs every Debian 12 package the build, the app and the tests need. Safe to rerun.
 set -euo pipefail
 PKGS=(cmake ninja-build g++ pkgconf qt6-base-dev libqt6opengl6-dev qt6-svg-dev qt6-charts-dev
-  libqt6sql6-sqlite libqt6svg6 qt6-qpa-plugins qtkeychain-qt6-dev libzip-dev zipcmp zipmerge ziptool
+  libqt6sql6-sqlite libqt6svg6 qt6-qpa-plugins qt6-httpserver-dev qtkeychain-qt6-dev libzip-dev zipcmp zipmerge ziptool
   nlohmann-json3-dev libsqlite3-dev sqlite3 zlib1g-dev unzip zip python3 libbenchmark-dev
   fonts-wqy-microhei fonts-noto-color-emoji
   xvfb xauth xdotool imagemagick gnome-keyring libsecret-1-0 dbus dbus-x11 apache2 apache2-utils nginx libnginx-mod-http-dav-ext curl ccache)

@@ -1,6 +1,7 @@
 #include "widget/home/home_left_expand_widget.h"
 
 #include "platform/platform.h"
+#include "widget/home/login_area.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -53,6 +54,7 @@ HomeLeftExpandWidget::HomeLeftExpandWidget(QWidget *parent) : NavPanel(NavItem::
     auto *account = new QHBoxLayout;
     account->setContentsMargins(24, 0, 24, 0);
     account->setSpacing(0);
+    account->addWidget(new LoginArea(LoginArea::Style::Wide, this));
     account->addStretch();
     account->addSpacing(15);
     account->addWidget(makeAccountEntry(QStringLiteral("设置"), QStringLiteral("assets/images/ic_login_setting.svg"), 5, QSize(28, 28)));

@@ -1,5 +1,7 @@
 #include "widget/home/home_left_shrink_widget.h"
 
+#include "widget/home/login_area.h"
+
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -20,6 +22,8 @@ HomeLeftShrinkWidget::HomeLeftShrinkWidget(QWidget *parent) : NavPanel(NavItem::
     addItemsTo(column);
     column->addStretch();
 
+    column->addWidget(new LoginArea(LoginArea::Style::Narrow, this), 0, Qt::AlignHCenter);
+    column->addSpacing(15);
     column->addWidget(makeAccountEntry(QStringLiteral("意见反馈"), QStringLiteral("assets/images/ic_earn.svg"), 6, QSize(50, 50)), 0, Qt::AlignHCenter);
     column->addWidget(makeAccountEntry(QStringLiteral("设置"), QStringLiteral("assets/images/ic_login_setting.svg"), 5, QSize(50, 50)), 0, Qt::AlignHCenter);
 }

@@ -1,0 +1,146 @@
+#include "config/app_config.h"
+
+#include "platform/platform.h"
+#include "utils/app_error.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QUrl>
+#include <memory>
+
+Q_LOGGING_CATEGORY(lcConfig, "tavelle.config")
+
+namespace {
+std::unique_ptr<AppConfig> g_config;
+
+QJsonObject parseObject(const QByteArray &json, const QString &origin)
+{
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        throw AppError(QStringLiteral("配置文件 %1 不是有效的 JSON 对象: %2").arg(origin, error.errorString()));
+    return doc.object();
+}
+
+// Objects merge key by key; anything else is replaced.
+QJsonObject merge(QJsonObject base, const QJsonObject &over)
+{
+    for (auto it = over.begin(); it != over.end(); ++it) {
+        if (it->isObject() && base.value(it.key()).isObject())
+            base.insert(it.key(), merge(base.value(it.key()).toObject(), it->toObject()));
+        else
+            base.insert(it.key(), *it);
+    }
+    return base;
+}
+
+QJsonObject builtIn()
+{
+    QFile f(QStringLiteral(":/config/app_config.json"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return parseObject(f.readAll(), f.fileName());
+}
+
+QString normalisedServiceUrl(QString url)
+{
+    url = url.trimmed();
+    if (!url.isEmpty() && !url.endsWith(QLatin1Char('/')))
+        url += QLatin1Char('/');
+    return url;
+}
+
+QStringList strings(const QJsonValue &v)
+{
+    QStringList out;
+    for (const QJsonValue &e : v.toArray())
+        out << e.toString();
+    return out;
+}
+
+AppConfig fromObject(const QJsonObject &o)
+{
+    AppConfig c;
+    c.serviceUrl = normalisedServiceUrl(o.value(QLatin1String("serviceUrl")).toString());
+    c.sign = o.value(QLatin1String("sign")).toString();
+    c.requestTimeoutMs = qMax(1, o.value(QLatin1String("requestTimeoutSeconds")).toInt(15)) * 1000;
+    c.loginTimeoutMs = qMax(1, o.value(QLatin1String("loginTimeoutSeconds")).toInt(300)) * 1000;
+    const QJsonObject wechat = o.value(QLatin1String("wechat")).toObject();
+    c.wechatAppId = wechat.value(QLatin1String("appId")).toString();
+    c.wechatAuthorizeUrl = wechat.value(QLatin1String("authorizeUrl")).toString();
+    c.webdavPresets = strings(o.value(QLatin1String("webdavPresets")));
+    for (const QJsonValue &v : o.value(QLatin1String("contacts")).toArray()) {
+        const QJsonObject e = v.toObject();
+        c.contacts.append({e.value(QLatin1String("label")).toString(), e.value(QLatin1String("value")).toString(),
+                           e.value(QLatin1String("icon")).toString()});
+    }
+    const QJsonObject about = o.value(QLatin1String("about")).toObject();
+    c.aboutDescription = strings(about.value(QLatin1String("description")));
+    for (const QJsonValue &v : about.value(QLatin1String("developers")).toArray()) {
+        const QJsonObject e = v.toObject();
+        c.developers.append({e.value(QLatin1String("name")).toString(), e.value(QLatin1String("avatar")).toString()});
+    }
+    for (const QJsonValue &v : about.value(QLatin1String("roles")).toArray()) {
+        const QJsonObject e = v.toObject();
+        c.roles.append({e.value(QLatin1String("icon")).toString(), e.value(QLatin1String("label")).toString(),
+                        e.value(QLatin1String("avatar")).toString(), e.value(QLatin1String("name")).toString()});
+    }
+    c.supporters = strings(about.value(QLatin1String("supporters")));
+    if (c.hasService() && !QUrl(c.serviceUrl).isValid())
+        throw AppError(QStringLiteral("服务地址无效: %1").arg(c.serviceUrl));
+    return c;
+}
+
+QString overrideFile()
+{
+    const QString named = qEnvironmentVariable("TAVELLE_CONFIG");
+    if (!named.isEmpty())
+        return named;
+    if (Platform::isInstalled())
+        return Platform::instance().documentsDir() + QStringLiteral("/app_config.json");
+    return {};
+}
+} // namespace
+
+AppConfig AppConfig::fromJson(const QByteArray &overrides)
+{
+    return fromObject(merge(builtIn(), parseObject(overrides, QStringLiteral("(text)"))));
+}
+
+void AppConfig::reload()
+{
+    QJsonObject o = builtIn();
+    const QString file = overrideFile();
+    if (!file.isEmpty() && QFile::exists(file)) {
+        QFile f(file);
+        try {
+            if (!f.open(QIODevice::ReadOnly))
+                throw AppError(QStringLiteral("无法读取配置文件 %1").arg(file));
+            o = merge(o, parseObject(f.readAll(), file));
+        } catch (const AppError &e) {
+            // A broken override must not stop the diary: the built-in settings stay in force.
+            qCWarning(lcConfig).noquote() << e.message();
+        }
+    }
+    if (qEnvironmentVariableIsSet("TAVELLE_SERVICE_URL"))
+        o.insert(QStringLiteral("serviceUrl"), qEnvironmentVariable("TAVELLE_SERVICE_URL"));
+    try {
+        g_config = std::make_unique<AppConfig>(fromObject(o));
+    } catch (const AppError &e) {
+        qCWarning(lcConfig).noquote() << e.message() << "- staying offline";
+        o.insert(QStringLiteral("serviceUrl"), QString());
+        g_config = std::make_unique<AppConfig>(fromObject(o));
+    }
+}
+
+const AppConfig &AppConfig::instance()
+{
+    if (!g_config)
+        reload();
+    return *g_config;
+}
+
+QString AppConfig::noServiceMessage() { return QStringLiteral("未配置在线服务，此功能不可用"); }

@@ -1,0 +1,36 @@
+#include "utils/report_util.h"
+
+#include "config/app_config.h"
+#include "dao/box/box.h"
+#include "dao/deva_diru.h"
+#include "network/statistics/statistics_api.h"
+
+namespace {
+const char *kLaunchReport = "launch_report";
+} // namespace
+
+QFuture<bool> ReportUtil::reportLaunch(const QString &deviceId)
+{
+    if (!AppConfig::instance().hasService() || !isLaunchReportEnabled())
+        return QtFuture::makeReadyFuture(false);
+    return StatisticsApi::reportLaunch(deviceId)
+        .then([](const NetWorkResp &) {
+            qCDebug(lcNetwork) << "reportLaunch";
+            return true;
+        })
+        .onFailed([](const std::exception &e) {
+            // Nothing on screen: the report is only for the maker's statistics.
+            qCDebug(lcNetwork) << "reportLaunch failed:" << e.what();
+            return false;
+        });
+}
+
+bool ReportUtil::isLaunchReportEnabled()
+{
+    return DevaDiru::instance().getSettingBox().getBool(QString::fromLatin1(kLaunchReport), true);
+}
+
+void ReportUtil::setLaunchReportEnabled(bool enabled)
+{
+    DevaDiru::instance().getSettingBox().put(QString::fromLatin1(kLaunchReport), BoxValue::boolean(enabled));
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QWidget>
+
+class FlowRow;
+class QLabel;
+
+// The About page: the description card, the members card and the supporters card. Its people and
+// texts are settings of the build (AppConfig).
+class AboutWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit AboutWidget(QWidget *parent = nullptr);
+
+    // The description text as shown, one entry per line, indentation included.
+    QStringList descriptionLines() const;
+    FlowRow *developerGrid() const { return m_developers; }
+
+private:
+    QWidget *buildDescCard();
+    QWidget *buildMemberCard();
+    QWidget *buildMemberCardLeft(QWidget *parent);
+    QWidget *buildMemberCardRight(QWidget *parent);
+    QWidget *buildUserCard();
+
+    QLabel *m_description = nullptr;
+    FlowRow *m_developers = nullptr;
+};

@@ -1,0 +1,42 @@
+#include "widget/about/page_parts.h"
+
+#include <QLabel>
+#include <QWidget>
+
+namespace page_parts {
+QLabel *title(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    QFont f = label->font();
+    f.setPixelSize(24);
+    label->setFont(f);
+    return label;
+}
+
+QLabel *greyLabel(const QString &text, QWidget *parent, int pixelSize)
+{
+    auto *label = new QLabel(text, parent);
+    QFont f = label->font();
+    f.setPixelSize(pixelSize);
+    label->setFont(f);
+    label->setStyleSheet(QStringLiteral("color: #757C89;"));
+    return label;
+}
+
+QWidget *card(QWidget *parent)
+{
+    auto *card = new QWidget(parent);
+    card->setObjectName(QStringLiteral("card"));
+    card->setAttribute(Qt::WA_StyledBackground);
+    card->setStyleSheet(QStringLiteral("#card { background: white; border-radius: 10px; }"));
+    return card;
+}
+
+void lightBackground(QWidget *page)
+{
+    page->setAutoFillBackground(true);
+    QPalette pal = page->palette();
+    pal.setColor(QPalette::Window, QColor(0xFFF7F7F7));
+    page->setPalette(pal);
+}
+} // namespace page_parts

@@ -1,0 +1,167 @@
+#include "widget/feedback/feedback_widget.h"
+
+#include "config/app_config.h"
+#include "network/feedback/feedback_api.h"
+#include "provider/user_provider.h"
+#include "utils/future_util.h"
+#include "utils/snake_util.h"
+#include "widget/about/flow_row.h"
+#include "widget/about/page_parts.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSvgWidget>
+#include <QVBoxLayout>
+
+FeedbackWidget::FeedbackWidget(QWidget *parent) : QWidget(parent)
+{
+    page_parts::lightBackground(this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    outer->addWidget(scroll);
+    auto *content = new QWidget(scroll);
+    page_parts::lightBackground(content);
+    scroll->setWidget(content);
+
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(45, 60, 45, 40);
+    column->setSpacing(0);
+    column->addWidget(page_parts::title(QStringLiteral("反馈与帮助"), content));
+    column->addSpacing(50);
+    column->addWidget(page_parts::title(QStringLiteral("联系我们"), content));
+    column->addSpacing(20);
+    column->addWidget(buildContactChannel());
+    column->addSpacing(30);
+    column->addWidget(page_parts::title(QStringLiteral("发送反馈"), content));
+    column->addSpacing(20);
+    column->addWidget(buildSendFeedback());
+    column->addStretch();
+}
+
+QWidget *FeedbackWidget::buildContactChannel()
+{
+    auto *area = new QWidget(this);
+    auto *flow = new FlowRow(area, 20, 20);
+    for (const ContactChannel &c : AppConfig::instance().contacts)
+        flow->addWidget(buildContactItem(c.label, c.value, c.icon, area));
+    return area;
+}
+
+QWidget *FeedbackWidget::buildContactItem(const QString &label, const QString &value, const QString &icon, QWidget *parent)
+{
+    QWidget *card = page_parts::card(parent);
+    card->setFixedSize(187, 70);
+    auto *shadow = new QGraphicsDropShadowEffect(card);
+    shadow->setBlurRadius(8);
+    shadow->setOffset(0, 1);
+    shadow->setColor(QColor(0, 0, 0, 40));
+    card->setGraphicsEffect(shadow);
+    auto *row = new QHBoxLayout(card);
+    row->setContentsMargins(16, 0, 10, 0);
+    row->setSpacing(15);
+    const QString path = QStringLiteral(":/") + icon;
+    QWidget *picture;
+    if (icon.endsWith(QLatin1String("svg"))) {
+        picture = new QSvgWidget(path, card);
+    } else {
+        auto *bitmap = new QLabel(card);
+        bitmap->setPixmap(QPixmap(path).scaled(26, 26, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        picture = bitmap;
+    }
+    picture->setObjectName(QStringLiteral("contactIcon"));
+    picture->setFixedSize(26, 26);
+    row->addWidget(picture);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(page_parts::greyLabel(label, card, 12));
+    auto *v = new QLabel(value, card);
+    v->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    texts->addWidget(v);
+    row->addLayout(texts, 1);
+    return card;
+}
+
+QWidget *FeedbackWidget::buildSendItem(const QString &label, const QString &hint, QLineEdit *&field, QWidget *parent)
+{
+    auto *w = new QWidget(parent);
+    auto *row = new QHBoxLayout(w);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(20);
+    auto *l = page_parts::greyLabel(label, w);
+    l->setFixedWidth(64);
+    row->addWidget(l);
+    field = new QLineEdit(w);
+    field->setPlaceholderText(hint);
+    field->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid #C8CCD2; border-radius: 6px; padding: 6px 8px;"
+                                        " font-size: 12px; background: white; }"));
+    row->addWidget(field, 1);
+    return w;
+}
+
+QWidget *FeedbackWidget::buildSendFeedback()
+{
+    QWidget *card = page_parts::card(this);
+    card->setMaximumWidth(620);
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(30, 30, 30, 30);
+    column->setSpacing(25);
+    column->addWidget(buildSendItem(QStringLiteral("联系方式"), QStringLiteral("QQ/微信/邮箱"), m_contact, card));
+    column->addWidget(buildSendItem(QStringLiteral("反馈主题"), QStringLiteral("markdown/云同步/功能"), m_subject, card));
+    column->addWidget(buildSendItem(QStringLiteral("反馈内容"), QStringLiteral("详细描述"), m_content, card));
+    m_send = new QPushButton(QStringLiteral("发送"), card);
+    m_send->setCursor(Qt::PointingHandCursor);
+    m_send->setFixedHeight(36);
+    m_send->setStyleSheet(QStringLiteral("QPushButton { background: #7948EA; color: white; border: none; border-radius: 5px; }"
+                                         "QPushButton:disabled { background: #B9A5F2; }"));
+    connect(m_send, &QPushButton::clicked, this, &FeedbackWidget::send);
+    column->addWidget(m_send);
+    return card;
+}
+
+void FeedbackWidget::send()
+{
+    if (!AppConfig::instance().hasService()) {
+        SnakeUtil::show(this, AppConfig::noServiceMessage());
+        return;
+    }
+    const std::optional<UserInfo> user = UserProvider::of(this)->getUserInfo();
+    nlohmann::ordered_json body;
+    body["title"] = m_subject->text().toStdString();
+    body["description"] = m_content->text().toStdString();
+    body["sender"] = m_contact->text().toStdString();
+    body["userId"] = user ? user->userId : qint64(1);
+    // One request at a time: the button waits for the answer.
+    m_send->setEnabled(false);
+    whenReady(this, FeedbackApi::sendFeedback(body),
+              [this](const NetWorkResp &r) {
+                  m_send->setEnabled(true);
+                  if (r.code == 200) {
+                      m_subject->clear();
+                      m_content->clear();
+                      m_contact->clear();
+                      SnakeUtil::show(this, QStringLiteral("反馈成功"));
+                      emit sendFinished(true);
+                  } else {
+                      // The service's own words, when it sends any, say more than the HTTP reason.
+                      const auto said = r.data.is_object() ? r.data.find("msg") : r.data.end();
+                      const QString msg = said != r.data.end() && said->is_string()
+                                              ? QString::fromStdString(said->get<std::string>())
+                                              : r.msg;
+                      SnakeUtil::show(this, QStringLiteral("反馈失败,错误信息:") + msg);
+                      emit sendFinished(false);
+                  }
+              },
+              [this](const QString &error) {
+                  m_send->setEnabled(true);
+                  // The fields keep their text so the message can be sent again.
+                  SnakeUtil::show(this, QStringLiteral("反馈失败,错误信息:") + error);
+                  emit sendFinished(false);
+              });
+}

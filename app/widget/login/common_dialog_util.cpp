@@ -1,0 +1,48 @@
+#include "widget/login/common_dialog_util.h"
+
+#include "widget/common/editor_pickers/dialog_future.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+std::function<std::optional<QString>()> CommonDialogUtil::answer;
+
+QFuture<std::optional<QString>> CommonDialogUtil::showLoginDialog(QWidget *parent)
+{
+    if (answer)
+        return QtFuture::makeReadyFuture(answer());
+
+    auto *dialog = new QDialog(parent);
+    dialog->setObjectName(QStringLiteral("loginDialog"));
+    dialog->setWindowTitle(QStringLiteral("登录Tavelle"));
+    dialog->setMaximumHeight(180);
+    dialog->setMinimumWidth(300);
+    auto *column = new QVBoxLayout(dialog);
+    column->setContentsMargins(24, 16, 24, 16);
+    column->setSpacing(4);
+
+    auto *title = new QLabel(QStringLiteral("登录Tavelle"), dialog);
+    QFont f = title->font();
+    f.setPixelSize(24);
+    title->setFont(f);
+    column->addWidget(title);
+    auto *hint = new QLabel(QStringLiteral("未注册用户自动注册"), dialog);
+    f.setPixelSize(16);
+    hint->setFont(f);
+    hint->setStyleSheet(QStringLiteral("color: grey;"));
+    column->addWidget(hint);
+
+    auto *wechat = new QToolButton(dialog);
+    wechat->setObjectName(QStringLiteral("wechatButton"));
+    wechat->setIcon(QIcon(QStringLiteral(":/assets/images/ic_wechat.svg")));
+    wechat->setIconSize(QSize(80, 80));
+    wechat->setAutoRaise(true);
+    wechat->setCursor(Qt::PointingHandCursor);
+    wechat->setAccessibleName(QStringLiteral("微信登录"));
+    column->addWidget(wechat, 0, Qt::AlignHCenter);
+    QObject::connect(wechat, &QToolButton::clicked, dialog, &QDialog::accept);
+
+    return openForResult<QString>(dialog, [] { return std::optional<QString>(QStringLiteral("wechat")); });
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QObject>
+
+class QHttpServer;
+class ServiceStore;
+class WechatOAuth;
+struct ServiceConfig;
+
+// The endpoints of the service on `server`. Every request but WeChat's browser redirect must
+// carry the configured "sign" header; one log line per request goes to standard error.
+void installRoutes(QHttpServer &server, const ServiceConfig &config, ServiceStore &store, WechatOAuth &oauth);
