@@ -7,11 +7,14 @@
 #include "provider/user_provider.h"
 #include "utils/future_util.h"
 #include "utils/log.h"
+#include "utils/report_util.h"
 #include "widget/category/category_router_widget.h"
 #include "widget/cloud/cloud_widget.h"
+#include "widget/feedback/feedback_widget.h"
 #include "widget/home/home_left_expand_widget.h"
 #include "widget/home/home_left_shrink_widget.h"
 #include "widget/home/welcome_note.h"
+#include "widget/setting/setting_wrap_widget.h"
 #include "widget/statistics/statistics_widget.h"
 #include "widget/time_line/timeline_widget.h"
 #include "widget/trash/trash_widget.h"
@@ -55,8 +58,7 @@ void HomePage::afterFirstFrame()
 {
     UserProvider::of(this);
     SettingProvider::of(this)->init();
-    const QString deviceId = DevaDiru::instance().getDeviceId();
-    Q_UNUSED(deviceId); // the launch report is sent once the service client exists
+    ReportUtil::reportLaunch(DevaDiru::instance().getDeviceId());
     rebuildPanel();
 }
 
@@ -112,10 +114,13 @@ void HomePage::getItemFunctions(int index)
         if (index != m_contentIndex) // shown again: no reload
             setContent(new StatisticsWidget(this), 8);
         return;
-    case 5: case 6:
-        // Pages still to come show an empty content page.
-        if (index != m_contentIndex)
-            setContent(new QWidget(this), index);
+    case 5:
+        // Always the settings list, also when the About page was shown in its place.
+        setContent(new SettingWrapWidget(1, this), 5);
+        return;
+    case 6:
+        if (index != m_contentIndex) // shown again: the form keeps what was typed
+            setContent(new FeedbackWidget(this), 6);
         return;
     default:
         return;
