@@ -60,9 +60,10 @@ public:
 
 private:
     DbWorker &m_worker;
-    // Reads the statistics rows and hands them to `compute` on the database thread.
+    // Reads the statistics rows (moods of the `moodDays` that end today) and hands them to
+    // `compute` on the database thread.
     template<typename F>
-    auto withStatRows(F compute);
+    auto withStatRows(F compute, int moodDays = 30);
 
 public:
     NoteRepositoryImpl &noteRepository;

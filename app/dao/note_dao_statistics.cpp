@@ -12,27 +12,38 @@ namespace {
 
 constexpr qint64 kDayMs = 86400000;
 
-// SQLite's length() counts code points; a character outside the Basic Multilingual Plane is two
-// UTF-16 code units, so only texts holding one (rare) are read whole and measured here. Titles
-// are read for today's notes only, the one count that adds them.
+// The content comes as its UTF-8 bytes and is measured here without decoding it (SQLite's
+// length() counts code points, and stops at a NUL). Moods are read only inside the mood window and
+// titles only for today's notes, so most rows carry two integers and the bytes.
 const char *const kStatRows =
-    "SELECT id, time, mood, length(content), CASE WHEN content GLOB :astral THEN content END, "
+    "SELECT id, time, CASE WHEN time >= :moodStart AND time < :moodEnd THEN mood END, CAST(content AS BLOB), "
     "CASE WHEN time >= :dayStart AND time < :dayEnd THEN title END FROM note WHERE isRemove = 0";
 
-const QString &astralPattern()
+// UTF-16 code units of UTF-8 text: one per character, two for a character outside the Basic
+// Multilingual Plane (the only ones with a four-byte sequence, lead byte 0xF0 and above).
+qint64 utf16Length(const QByteArray &utf8)
 {
-    static const QString pattern = QString::fromUtf8("*[\xF0\x90\x80\x80-\xF4\x8F\xBF\xBF]*");
-    return pattern;
+    qint64 units = 0;
+    for (const char c : utf8) {
+        const auto b = static_cast<unsigned char>(c);
+        units += (b & 0xC0) != 0x80;
+        units += b >= 0xF0;
+    }
+    return units;
 }
 
-QList<StatRow> readStatRows(DbWorker &worker, QSqlDatabase &db, const StatisticsCalendar &calendar)
+QList<StatRow> readStatRows(QSqlDatabase &db, const StatisticsCalendar &calendar, int moodDays)
 {
-    QSqlQuery &q = worker.prepared(db, QString::fromLatin1(kStatRows));
+    QSqlQuery q(db);
+    // Forward only, so the driver hands over each row as it steps instead of caching them all.
+    q.setForwardOnly(true);
+    DbWorker::check(q.prepare(QString::fromLatin1(kStatRows)), q, "statistics");
     const StatPeriod day = calendar.todayWindow();
-    q.bindValue(QStringLiteral(":astral"), astralPattern());
     q.bindValue(QStringLiteral(":dayStart"), day.start);
     q.bindValue(QStringLiteral(":dayEnd"), day.end);
-    q.setForwardOnly(true);
+    const StatPeriod moods = calendar.moodWindow(moodDays);
+    q.bindValue(QStringLiteral(":moodStart"), moods.start);
+    q.bindValue(QStringLiteral(":moodEnd"), moods.end);
     DbWorker::check(q.exec(), q, "statistics");
     QList<StatRow> rows;
     while (q.next()) {
@@ -40,12 +51,10 @@ QList<StatRow> readStatRows(DbWorker &worker, QSqlDatabase &db, const Statistics
         r.id = q.value(0).toLongLong();
         r.time = q.value(1).toLongLong();
         r.mood = q.value(2).toString();
-        const QVariant whole = q.value(4);
-        r.contentLength = whole.isNull() ? q.value(3).toLongLong() : whole.toString().size();
-        r.titleLength = q.value(5).toString().size();
+        r.contentLength = utf16Length(q.value(3).toByteArray());
+        r.titleLength = q.value(4).toString().size();
         rows.append(std::move(r));
     }
-    q.finish(); // ends the read, so writers are not held back
     return rows;
 }
 
@@ -55,13 +64,13 @@ int periodDays(qint64 period) { return int(std::max<qint64>(1, (period + kDayMs 
 } // namespace
 
 template<typename F>
-auto NoteDao::withStatRows(F compute)
+auto NoteDao::withStatRows(F compute, int moodDays)
 {
     // Today is read now, on the caller's thread, from the platform clock.
     const qint64 now = nowMs();
-    return m_worker.run([this, now, compute = std::move(compute)](QSqlDatabase &db) {
+    return m_worker.run([now, moodDays, compute = std::move(compute)](QSqlDatabase &db) {
         const StatisticsCalendar calendar(now);
-        return compute(readStatRows(m_worker, db, calendar), calendar);
+        return compute(readStatRows(db, calendar, moodDays), calendar);
     });
 }
 
@@ -134,18 +143,24 @@ QFuture<QList<ChartEntry>> NoteDao::getFunctionList(qint64 start, qint64 end, qi
 
 QFuture<QList<QPair<QString, int>>> NoteDao::getEmoji(qint64 period)
 {
-    return withStatRows([period](const QList<StatRow> &rows, const StatisticsCalendar &c) {
-        const StatPeriod window = c.moodWindow(periodDays(period));
-        return NoteStatistics::emoji(rows, window.start, window.end);
-    });
+    const int days = periodDays(period);
+    return withStatRows(
+        [days](const QList<StatRow> &rows, const StatisticsCalendar &c) {
+            const StatPeriod window = c.moodWindow(days);
+            return NoteStatistics::emoji(rows, window.start, window.end);
+        },
+        days);
 }
 
 QFuture<QStringList> NoteDao::getTop3Emoji(qint64 period)
 {
-    return withStatRows([period](const QList<StatRow> &rows, const StatisticsCalendar &c) {
-        const StatPeriod window = c.moodWindow(periodDays(period));
-        return NoteStatistics::top3(NoteStatistics::emoji(rows, window.start, window.end));
-    });
+    const int days = periodDays(period);
+    return withStatRows(
+        [days](const QList<StatRow> &rows, const StatisticsCalendar &c) {
+            const StatPeriod window = c.moodWindow(days);
+            return NoteStatistics::top3(NoteStatistics::emoji(rows, window.start, window.end));
+        },
+        days);
 }
 
 QFuture<StatisticsSummary> NoteDao::getStatistics()

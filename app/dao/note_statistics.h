@@ -16,7 +16,8 @@ Q_DECLARE_LOGGING_CATEGORY(lcStatistics)
 using ChartEntry = FunctionInfo<QString, std::optional<qint64>>;
 
 // What the statistics need of one live note. Lengths are UTF-16 code units; the title's length is
-// only read for notes of today (the only count that adds it) and is 0 otherwise.
+// only read for notes of today (the only count that adds it) and is 0 otherwise; the mood is only
+// read inside the mood window.
 struct StatRow {
     qint64 id = 0;
     qint64 time = 0;
