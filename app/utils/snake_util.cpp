@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 
@@ -24,17 +25,30 @@ public:
         f.setPixelSize(14);
         setFont(f);
         m_timer.setSingleShot(true);
-        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
-            if (m_sticky.isEmpty())
-                hide();
-            else
-                present(m_sticky);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { expire(); });
+        m_button = new QPushButton(this);
+        m_button->setObjectName(QStringLiteral("snakeAction"));
+        m_button->setFlat(true);
+        m_button->setCursor(Qt::PointingHandCursor);
+        m_button->setStyleSheet(QStringLiteral("QPushButton { color: #FFB28BFF; border: none; padding: 0 16px; }"));
+        m_button->setFont(f);
+        m_button->hide();
+        QObject::connect(m_button, &QPushButton::clicked, this, [this] {
+            // Once only: the bar goes before the action runs.
+            const std::function<void()> action = std::exchange(m_action, {});
+            m_timer.stop();
+            expire();
+            if (action)
+                action();
         });
         window->installEventFilter(this);
     }
 
-    void showMessage(const QString &message)
+    void showMessage(const QString &message, const QString &actionText = {}, std::function<void()> action = {})
     {
+        m_action = std::move(action);
+        m_button->setText(actionText);
+        m_button->setVisible(bool(m_action));
         present(message);
         m_timer.start(SnakeUtil::kDisplayMs);
     }
@@ -49,6 +63,16 @@ public:
         }
         if (!m_timer.isActive())
             present(message);
+    }
+
+    void expire()
+    {
+        m_action = {};
+        m_button->hide();
+        if (m_sticky.isEmpty())
+            hide();
+        else
+            present(m_sticky);
     }
 
 protected:
@@ -72,10 +96,14 @@ private:
     {
         const QWidget *window = parentWidget();
         setGeometry(0, window->height() - kBarHeight, window->width(), kBarHeight);
+        m_button->adjustSize();
+        m_button->setGeometry(width() - m_button->width() - 16, 0, m_button->width(), kBarHeight);
     }
 
     QTimer m_timer;
     QString m_sticky;
+    QPushButton *m_button = nullptr;
+    std::function<void()> m_action;
 };
 
 SnakeBar *barOf(QWidget *context, bool create)
@@ -106,6 +134,15 @@ QString SnakeUtil::currentMessage(QWidget *context)
 {
     const SnakeBar *bar = barOf(context, false);
     return bar && !bar->isHidden() ? bar->text() : QString();
+}
+
+void SnakeUtil::showWithAction(QWidget *context, const QString &message, const QString &actionText,
+                               std::function<void()> action)
+{
+    SnakeBar *bar = barOf(context, true);
+    if (!bar)
+        return;
+    bar->showMessage(message, actionText, std::move(action));
 }
 
 void SnakeUtil::showSticky(QWidget *context, const QString &message)

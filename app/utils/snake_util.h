@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class QWidget;
 
@@ -11,6 +12,11 @@ public:
 
     // Shows `message` as plain text; a newer message replaces the shown one and restarts the time.
     static void show(QWidget *context, const QString &message);
+
+    // Shows `message` with a button (e.g. "撤销") at the right edge for the same few seconds;
+    // pressing it runs `action` once and hides the bar.
+    static void showWithAction(QWidget *context, const QString &message, const QString &actionText,
+                               std::function<void()> action);
 
     // Shows `message` until clearSticky(): a fault the user must keep seeing (a note that cannot
     // be saved). Transient messages still show; the sticky one comes back when they expire.

@@ -81,7 +81,7 @@ private slots:
         QLineEdit *desc = field("descField");
         QVERIFY(name && desc);
         QCOMPARE(name->placeholderText(), QStringLiteral("输入分类名称"));
-        QCOMPARE(desc->placeholderText(), QStringLiteral("输入分类名称"));
+        QCOMPARE(desc->placeholderText(), QStringLiteral("输入分类描述"));
         QVERIFY(name->y() < desc->y());
         QVERIFY(name->parentWidget()->maximumHeight() <= 130);
         QPushButton *cancel = button(dialog, QStringLiteral("取消"));
@@ -103,7 +103,7 @@ private slots:
         QTRY_VERIFY(!dialog);
         QCOMPARE(confirms, 0);
 
-        // The edit dialog is not filled from a category: it shows the last typed texts.
+        // A dialog shows whatever texts the page hands it (the page fills them per dialog).
         make(true);
         QCOMPARE(field("nameField")->text(), QStringLiteral("旅行"));
         QCOMPARE(field("descField")->text(), QStringLiteral("trips"));

@@ -196,14 +196,14 @@ private slots:
         QCOMPARE(stored().size(), 1);
     }
 
-    void addPutsTheNewCardFirstAndKeepsTheTypedTexts_data()
+    void addPutsTheNewCardFirstAndTheNextAddStartsEmpty_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("desc");
         QTest::newRow("typed") << "旅行" << "路上的日子";
         QTest::newRow("both empty") << "" << "";
     }
-    void addPutsTheNewCardFirstAndKeepsTheTypedTexts()
+    void addPutsTheNewCardFirstAndTheNextAddStartsEmpty()
     {
         QFETCH(QString, name);
         QFETCH(QString, desc);
@@ -225,12 +225,18 @@ private slots:
         QCOMPARE(grid()->model()->at(0).isDefault, 1);
         QCOMPARE(grid()->headerLabel()->text(), QStringLiteral("所有分类 3"));
 
-        // The next dialog opens with the texts just typed.
+        // The next add dialog starts empty, and an edit dialog shows its own category.
         QTest::mouseClick(grid()->addButton(), Qt::LeftButton);
         dialog = shownDialog();
         QVERIFY(dialog);
-        QCOMPARE(dialog->findChild<QLineEdit *>("nameField")->text(), name);
-        QCOMPARE(dialog->findChild<QLineEdit *>("descField")->text(), desc);
+        QCOMPARE(dialog->findChild<QLineEdit *>("nameField")->text(), QString());
+        QCOMPARE(dialog->findChild<QLineEdit *>("descField")->text(), QString());
+        QTest::mouseClick(button(dialog, QStringLiteral("取消")), Qt::LeftButton);
+        QTRY_VERIFY(!dialog);
+        dialog = grid()->showUpdateDialog(2);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->findChild<QLineEdit *>("nameField")->text(), QStringLiteral("old"));
+        QCOMPARE(dialog->findChild<QLineEdit *>("descField")->text(), grid()->model()->at(2).categoryDesc);
         QTest::mouseClick(button(dialog, QStringLiteral("取消")), Qt::LeftButton);
         QTRY_VERIFY(!dialog);
 
@@ -248,10 +254,11 @@ private slots:
         QPointer<QDialog> dialog = shownDialog();
         QVERIFY(dialog);
         QCOMPARE(dialog->windowTitle(), QStringLiteral("编辑"));
-        // Not pre-filled with the category's values.
-        QVERIFY(dialog->findChild<QLineEdit *>("nameField")->text().isEmpty());
-        dialog->findChild<QLineEdit *>("nameField")->insert(QStringLiteral("新名字"));
-        dialog->findChild<QLineEdit *>("descField")->insert(QStringLiteral("新描述"));
+        // Filled with the category's own values.
+        QCOMPARE(dialog->findChild<QLineEdit *>("nameField")->text(), QStringLiteral("B"));
+        QCOMPARE(dialog->findChild<QLineEdit *>("descField")->text(), QStringLiteral("b"));
+        dialog->findChild<QLineEdit *>("nameField")->setText(QStringLiteral("新名字"));
+        dialog->findChild<QLineEdit *>("descField")->setText(QStringLiteral("新描述"));
         QTest::mouseClick(button(dialog, QStringLiteral("更新")), Qt::LeftButton);
         QTRY_VERIFY(!dialog);
         QCOMPARE(grid()->model()->at(1).categoryName, QStringLiteral("新名字"));
@@ -355,21 +362,21 @@ private slots:
         QCOMPARE(live[2].categoryId, 2000);
     }
 
-    void deletingTheLastCategoryShowsProgressUntilTheGridIsShownAnew()
+    // The page never sits without a category (or without its add button): the default one
+    // comes back at once.
+    void deletingTheLastCategoryCreatesTheDefaultAtOnce()
     {
-        store({makeCategory(1000, "默认分类")});
+        store({makeCategory(1000, "旅行")});
         QVERIFY(openPage(1));
-        menu(0, 0);
-        QTRY_VERIFY(grid()->isShowingProgress());
-        QVERIFY(!grid()->headerLabel()->isVisible());
-        QVERIFY(!grid()->addButton()->isVisible());
-        QVERIFY(stored().isEmpty());
-
         platform->fixedNow = 9000;
-        router->backToGrid();
-        QTRY_VERIFY(grid() && grid()->model()->rowCount() == 1);
-        QCOMPARE(stored().size(), 1);
+        menu(0, 0);
+        QTRY_COMPARE(stored().size(), 1);
+        QTRY_COMPARE(grid()->model()->rowCount(), 1);
+        QCOMPARE(grid()->model()->at(0).categoryName, QStringLiteral("默认分类"));
         QCOMPARE(stored()[0].id, 9000);
+        QVERIFY(!grid()->isShowingProgress());
+        QVERIFY(grid()->addButton()->isVisible());
+        QCOMPARE(grid()->headerLabel()->text(), QStringLiteral("所有分类 1"));
     }
 
     void onlyTheSecondaryButtonOpensTheMenu()

@@ -254,7 +254,7 @@ private slots:
         QVERIFY(p.toolBar()->addPicture(QStringLiteral("https://example.org/p.png")));
         QVERIFY(p.preview());
         QVERIFY(p.preview() != before);
-        QCOMPARE(stored(note->id)->content, QStringLiteral("abc\n ![](https://example.org/p.png)"));
+        QCOMPARE(stored(note->id)->content, QStringLiteral("abc\n\n ![](https://example.org/p.png)"));
     }
 
     // The mood, weather, time and place controls write with an update, which finds no row for a

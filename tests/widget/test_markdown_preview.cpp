@@ -88,6 +88,11 @@ private slots:
         QCOMPARE(table->columns(), 3);
         QCOMPARE(table->rows(), 3); // header and two body rows
         const Qt::Alignment expected[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter};
+        // Header cells are aligned like their column, too.
+        for (int col = 0; col < 3; ++col)
+            QCOMPARE(table->cellAt(0, col).firstCursorPosition().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+                     expected[col]);
+        QVERIFY(table->format().borderCollapse());
         for (int row = 1; row < 3; ++row)
             for (int col = 0; col < 3; ++col) {
                 const QTextTableCell cell = table->cellAt(row, col);
@@ -241,20 +246,24 @@ private slots:
         QTest::newRow("file:/// with empty alt, as inserted") << QStringLiteral("file://") << QString();
         QTest::newRow("four slashes") << QStringLiteral("file:///") << QString();
         QTest::newRow("with alt text") << QStringLiteral("file://") << QStringLiteral("cat");
+        QTest::newRow("in angle brackets") << QStringLiteral("<file://") << QString();
     }
     void localPictures()
     {
         QFETCH(QString, prefix);
         QFETCH(QString, alt);
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("wide.png"));
+        // A name with a space and brackets: written in the <…> form it still shows.
+        const bool angled = prefix.startsWith(QLatin1Char('<'));
+        const QString path = dir.filePath(angled ? QStringLiteral("wide (1) x.png") : QStringLiteral("wide.png"));
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(png({2000, 100}));
         file.close();
-        const QString url = prefix + path;
+        const QString url = (angled ? prefix.mid(1) : prefix) + path;
+        const QString target = angled ? QLatin1Char('<') + url + QLatin1Char('>') : url;
 
-        MarkdownPreviewWidget preview(QStringLiteral("before\n\n![%1](%2)\n\nafter").arg(alt, url));
+        MarkdownPreviewWidget preview(QStringLiteral("before\n\n![%1](%2)\n\nafter").arg(alt, target));
         preview.resize(600, 400);
         preview.show();
         QVERIFY(QTest::qWaitForWindowExposed(&preview));

@@ -2,6 +2,7 @@
 #include "dao/app_db.h"
 #include "dao/note_dao.h"
 #include "support/fake_platform.h"
+#include "widget/common/note_list/note_picture.h"
 #include "utils/await.h"
 #include "widget/common/editor/markdown_editor.h"
 #include "widget/common/editor/markdown_editor_wrap_widget.h"
@@ -152,10 +153,18 @@ private slots:
         QTest::newRow("open task on an empty body") << "" << 0 << 0 << "task" << "\n- [ ] " << 7;
         QTest::newRow("done task on an empty body") << "" << 0 << 0 << "taskDone" << "\n- [x] " << 7;
         QTest::newRow("task in front of a selection") << "x abc" << 2 << 5 << "task" << "x \n- [ ] abc" << 12;
-        QTest::newRow("link on abc") << "abc" << 0 << 3 << "link" << "\n [](abc)" << 8;
-        QTest::newRow("link on a collapsed cursor") << "ab" << 1 << 1 << "link" << "a\n []()b" << 6;
+        // The selected words are the link's text; the cursor waits between the parentheses.
+        QTest::newRow("link on abc") << "abc" << 0 << 3 << "link" << "[abc]()" << 6;
+        QTest::newRow("link on a collapsed cursor") << "ab" << 1 << 1 << "link" << "a[链接]()b" << 6;
         QTest::newRow("table on an empty body") << "" << 0 << 0 << "table" << kTable << int(kTable.size());
         QTest::newRow("table in front of abc") << "abc" << 0 << 3 << "table" << kTable + "abc" << int(kTable.size()) + 3;
+        // A table is only a table after a blank line.
+        QTest::newRow("table after text on the same line")
+            << "abc" << 3 << 3 << "table" << "abc\n\n" + kTable << int(kTable.size()) + 5;
+        QTest::newRow("table after a line break") << "abc\n" << 4 << 4 << "table" << "abc\n\n" + kTable
+                                                  << int(kTable.size()) + 5;
+        QTest::newRow("table after a blank line") << "abc\n\n" << 5 << 5 << "table" << "abc\n\n" + kTable
+                                                  << int(kTable.size()) + 5;
         QTest::newRow("bold across lines") << "a\nb" << 0 << 3 << "bold" << "**a\nb**" << 5;
     }
     void wrap()
@@ -207,7 +216,7 @@ private slots:
         QCOMPARE(storedContent(), QStringLiteral("abc"));
     }
 
-    void webPictureGoesToTheEndAndDropsTheCursor()
+    void webPictureGoesToTheEndWithTheCursorAfterIt()
     {
         open(QStringLiteral("abc def"));
         placeCursor(2, 2);
@@ -218,16 +227,43 @@ private slots:
 
         QVERIFY(!dialog || !dialog->isVisible());
         QCOMPARE(dialog ? dialog->result() : int(QDialog::Accepted), int(QDialog::Accepted));
-        const QString expected = QStringLiteral("abc def\n ![](https://example.org/a.png)");
+        // A paragraph of its own, after a blank line.
+        const QString expected = QStringLiteral("abc def\n\n ![](https://example.org/a.png)");
         QCOMPARE(storedContent(), expected);
 
-        // Like any text set by code, the picture leaves the body without a usable cursor.
-        QVERIFY(!editor()->hasCursor());
+        // The cursor is after the picture: the buttons work at once.
+        QVERIFY(editor()->hasCursor());
         press(QStringLiteral("bold"));
-        QCOMPARE(storedContent(), expected);
-        placeCursor(0, 0);
-        press(QStringLiteral("bold"));
-        QCOMPARE(storedContent(), QStringLiteral("****") + expected);
+        QCOMPARE(storedContent(), expected + QStringLiteral("****"));
+    }
+
+    void pictureAfterATableIsNotATableRow()
+    {
+        open(QStringLiteral("| a | b |\n| - | - |\n| 1 | 2 |"));
+        QVERIFY(page->toolBar()->addPicture(QStringLiteral("https://example.org/p.png")));
+        QCOMPARE(storedContent(), QStringLiteral("| a | b |\n| - | - |\n| 1 | 2 |\n\n ![](https://example.org/p.png)"));
+    }
+
+    void pictureNamesWithSpacesOrBracketsStayWhole_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("plain") << "a.png" << "assets:///image/a.png";
+        QTest::newRow("space") << "my photo.png" << "<assets:///image/my photo.png>";
+        QTest::newRow("brackets") << "a (1) [x].png" << "<assets:///image/a (1) [x].png>";
+    }
+    void pictureNamesWithSpacesOrBracketsStayWhole()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, target);
+        const QString source = files->filePath(name);
+        writeFile(source, "picture");
+        open(QString());
+        QVERIFY(page->toolBar()->addPicture(source));
+        const QString body = QStringLiteral("\n ![](") + target + QLatin1Char(')');
+        QCOMPARE(storedContent(), body);
+        // The card finds the same file the link names.
+        QCOMPARE(NotePicture::location(body, QStringLiteral("/A/")), QStringLiteral("/A/image/") + name);
     }
 
     void localPictureIsCopiedAndLinked()
@@ -243,7 +279,7 @@ private slots:
         const QString copy = AppAssetPath::getImage() + QStringLiteral("a.png");
         QCOMPARE(readFile(copy), QByteArray("first picture"));
         QCOMPARE(readFile(source), QByteArray("first picture"));
-        QCOMPARE(storedContent(), QStringLiteral("abc\n ![](assets:///image/a.png)"));
+        QCOMPARE(storedContent(), QStringLiteral("abc\n\n ![](assets:///image/a.png)"));
     }
 
     // A picture already in the folder (how "本地图片" hands it over) is its own copy; the
@@ -275,7 +311,7 @@ private slots:
         QVERIFY(page->toolBar()->addPicture(first));
         QVERIFY(page->toolBar()->addPicture(second));
         QCOMPARE(readFile(AppAssetPath::getImage() + QStringLiteral("a.png")), QByteArray("second, longer"));
-        QCOMPARE(storedContent(), QStringLiteral("\n ![](assets:///image/a.png)\n ![](assets:///image/a.png)"));
+        QCOMPARE(storedContent(), QStringLiteral("\n ![](assets:///image/a.png)\n\n ![](assets:///image/a.png)"));
     }
 
     void unreadablePathAddsNothingAndKeepsTheDialogOpen_data()

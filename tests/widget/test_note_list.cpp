@@ -6,10 +6,12 @@
 #include "dao/note_dao.h"
 #include "support/fake_platform.h"
 #include "utils/await.h"
+#include "utils/snake_util.h"
 #include "widget/common/note_list/note_card_delegate.h"
 #include "widget/common/note_list/note_list_model.h"
 #include "widget/common/note_list/note_list_widget.h"
 #include "widget/common/note_list/note_menu_util.h"
+#include "widget/common/title/confirm_dialog_util.h"
 #include "widget/common/title/note_action.h"
 #include "widget/common/title/note_search_title.h"
 #include "widget/common/title/note_title_route.h"
@@ -18,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -117,6 +120,7 @@ private slots:
     {
         list.reset();
         NoteMenuUtil::chooser = {};
+        ConfirmDialogUtil::answer = {};
         AppDB::instance().close();
     }
 
@@ -204,7 +208,9 @@ private slots:
         NoteListWidget &l = makeList(listType, notes, listType == 400 ? std::optional<qint64>(5) : std::nullopt);
         const NotePtr victim = l.wrap().notes->at(row);
 
-        answers << 0; // "删除"
+        // In the trash "删除" comes after "恢复" and asks first.
+        answers << (listType == NoteTitleInfo::Trash ? 1 : 0);
+        ConfirmDialogUtil::answer = [] { return true; };
         rightClick(row);
         QTRY_COMPARE(selections.size(), 1);
 
@@ -219,6 +225,86 @@ private slots:
         QCOMPARE(trash.size(), listType == NoteTitleInfo::Trash ? count - 1 : 1);
         if (opened >= 0)
             QCOMPARE(selections[0].notes.at(opened), l.wrap().notes->at(opened));
+    }
+
+    void trashCardsOfferRestoreFirst()
+    {
+        NoteListWidget &l = makeList(300, {makeNote(2, "b", 1, 5), makeNote(1, "a", 1, 5)});
+        answers << 0; // "恢复"
+        rightClick(0);
+        QTRY_COMPARE(l.model()->rowCount(), 1);
+        QCOMPARE(menus[0], QStringList({"恢复", "删除", "修改分类"}));
+        QCOMPARE(ids(awaitFuture(dao().getByCategory(5))), QList<qint64>{2}); // back with its category
+        QCOMPARE(ids(awaitFuture(dao().getTrash())), QList<qint64>{1});
+        QCOMPARE(SnakeUtil::currentMessage(&l), QStringLiteral("已恢复"));
+    }
+
+    void deletingForGoodAsksFirst_data()
+    {
+        QTest::addColumn<bool>("confirmed");
+        QTest::newRow("cancelled") << false;
+        QTest::newRow("confirmed") << true;
+    }
+    void deletingForGoodAsksFirst()
+    {
+        QFETCH(bool, confirmed);
+        NoteListWidget &l = makeList(300, {makeNote(1, "a", 1)});
+        int asked = 0;
+        ConfirmDialogUtil::answer = [&] {
+            ++asked;
+            return confirmed;
+        };
+        answers << 1; // "删除"
+        rightClick(0);
+        QTRY_COMPARE(asked, 1);
+        QCOMPARE(ConfirmDialogUtil::lastText, QStringLiteral("永久删除这篇日记？"));
+        QTRY_COMPARE(l.model()->rowCount(), confirmed ? 0 : 1);
+        QCOMPARE(awaitFuture(dao().noteRepository.all()).size(), confirmed ? 0 : 1);
+    }
+
+    void movingToTheTrashCanBeUndone()
+    {
+        NoteListWidget &l = makeList(100, {makeNote(3, "c"), makeNote(2, "b"), makeNote(1, "a")});
+        answers << 0; // "删除"
+        rightClick(1);
+        QTRY_COMPARE(l.model()->rowCount(), 2);
+        QCOMPARE(SnakeUtil::currentMessage(&l), QStringLiteral("已移到回收站"));
+        auto *undo = l.window()->findChild<QPushButton *>(QStringLiteral("snakeAction"));
+        QVERIFY(undo && undo->isVisible());
+        QCOMPARE(undo->text(), QStringLiteral("撤销"));
+        QCOMPARE(ids(awaitFuture(dao().getTrash())), QList<qint64>{2});
+
+        undo->click();
+        QTRY_COMPARE(l.model()->rowCount(), 3);
+        QCOMPARE(ids(*l.wrap().notes), (QList<qint64>{3, 2, 1}));
+        QCOMPARE(l.selectedPosition(), 1);
+        QVERIFY(awaitFuture(dao().getTrash()).isEmpty());
+        QVERIFY(!undo->isVisible());
+    }
+
+    // Whenever the list is replaced, the highlight and the open note stay one.
+    void replacedListKeepsTheOpenNoteOrOpensTheFirst()
+    {
+        NoteListWidget &l = makeList(100, {makeNote(3, "apple c"), makeNote(2, "b"), makeNote(1, "apple a")});
+        l.openCard(2);
+        const NotePtr open = l.wrap().notes->at(2);
+        selections.clear();
+        l.actionCallback(QVariant::fromValue(SearchInfo{}), NoteAction::OpenSearch);
+
+        l.actionCallback(QVariant::fromValue(SearchInfo{QStringLiteral("apple"), {}, {}}), NoteAction::Search);
+        QTRY_COMPARE(ids(*l.wrap().notes), (QList<qint64>{1, 3}));
+        QCOMPARE(l.selectedPosition(), 0);
+        QVERIFY(selections.isEmpty());          // still open, nothing to switch
+        QCOMPARE(l.wrap().notes->at(0), open); // the editor's very object
+
+        l.actionCallback(QVariant::fromValue(SearchInfo{QStringLiteral("b"), {}, {}}), NoteAction::Search);
+        QTRY_COMPARE(selections.size(), 1);
+        QCOMPARE(selections[0].position, 0);
+        QCOMPARE(selections[0].notes.at(0)->id, 2);
+
+        l.actionCallback(QVariant::fromValue(SearchInfo{QStringLiteral("zzz"), {}, {}}), NoteAction::Search);
+        QTRY_COMPARE(selections.size(), 2);
+        QCOMPARE(selections[1].position, -1);
     }
 
     void changeCategoryFromMenu()

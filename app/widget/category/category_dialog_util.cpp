@@ -79,12 +79,12 @@ DialogFrame dialogFrame(QWidget *parent, const QString &titleText)
     return {dialog, content, contentLayout, buttons};
 }
 
-QLineEdit *textField(QWidget *parent, const QString &objectName, const std::shared_ptr<CategoryFieldTexts> &texts,
-                     QString CategoryFieldTexts::*text)
+QLineEdit *textField(QWidget *parent, const QString &objectName, const QString &hint,
+                     const std::shared_ptr<CategoryFieldTexts> &texts, QString CategoryFieldTexts::*text)
 {
     auto *field = new QLineEdit((*texts).*text, parent);
     field->setObjectName(objectName);
-    field->setPlaceholderText(QStringLiteral("输入分类名称"));
+    field->setPlaceholderText(hint);
     field->setMinimumWidth(280);
     // The page's texts follow every keystroke, so they outlive the dialog.
     QObject::connect(field, &QLineEdit::textChanged, field, [texts, text](const QString &t) { (*texts).*text = t; });
@@ -97,8 +97,10 @@ QDialog *fieldsDialog(QWidget *parent, const QString &title, const QString &conf
 {
     const DialogFrame frame = dialogFrame(parent, title);
     QDialog *dialog = frame.dialog;
-    auto *name = textField(frame.content, QStringLiteral("nameField"), texts, &CategoryFieldTexts::name);
-    auto *desc = textField(frame.content, QStringLiteral("descField"), texts, &CategoryFieldTexts::desc);
+    auto *name = textField(frame.content, QStringLiteral("nameField"), QStringLiteral("输入分类名称"), texts,
+                           &CategoryFieldTexts::name);
+    auto *desc = textField(frame.content, QStringLiteral("descField"), QStringLiteral("输入分类描述"), texts,
+                           &CategoryFieldTexts::desc);
     frame.contentLayout->addWidget(name);
     frame.contentLayout->addWidget(desc);
 

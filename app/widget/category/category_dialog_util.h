@@ -9,8 +9,8 @@
 class QDialog;
 class QWidget;
 
-// The texts of the add and edit dialogs' name and description fields. The page keeps one for
-// both dialogs, so what was typed stays from one dialog to the next.
+// The texts of the add and edit dialogs' name and description fields. The page fills them before
+// each dialog opens: empty for a new category, the category's own for an edit.
 struct CategoryFieldTexts {
     QString name;
     QString desc;
@@ -22,7 +22,7 @@ public:
     CategoryDialogUtil() = delete;
 
     // The add dialog "新增": the name field over the description field (both hinted
-    // "输入分类名称", showing and editing `texts`), "取消" and "增加". "增加" runs `onConfirm`
+    // "输入分类名称" and "输入分类描述", showing and editing `texts`), "取消" and "增加". "增加" runs `onConfirm`
     // and accepts once its future finished; a failed future leaves the dialog open. Modal,
     // deletes itself when closed, returned unopened.
     static QDialog *createCategoryDialog(QWidget *parent, std::shared_ptr<CategoryFieldTexts> texts,

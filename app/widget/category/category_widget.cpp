@@ -115,14 +115,20 @@ void CategoryWidget::initData()
         m_model->replaceAll(categories);
         if (!categories.isEmpty())
             return rebuild();
-        Category fallback;
-        fallback.categoryName = QStringLiteral("默认分类");
-        fallback.categoryDesc = QStringLiteral("未设置分类日记");
-        fallback.isDefault = 0;
-        whenReady(this, categoryDao().insert(fallback), [this, fallback] {
-            m_model->append(fallback);
-            rebuild();
-        });
+        addDefaultCategory();
+    });
+}
+
+// The page always has a category to file notes into: the default one when none is left.
+void CategoryWidget::addDefaultCategory()
+{
+    Category fallback;
+    fallback.categoryName = QStringLiteral("默认分类");
+    fallback.categoryDesc = QStringLiteral("未设置分类日记");
+    fallback.isDefault = 0;
+    whenReady(this, categoryDao().insert(fallback), [this, fallback] {
+        m_model->append(fallback);
+        rebuild();
     });
 }
 
@@ -172,12 +178,16 @@ void CategoryWidget::deleteAt(int position)
     // Only the category row goes: its notes keep their categoryId and stay in the all-notes list.
     whenReady(this, categoryDao().remove(id), [this, id](int) {
         m_model->removeAt(m_model->rowOfId(id));
+        if (m_model->rowCount() == 0)
+            return addDefaultCategory();
         rebuild();
     });
 }
 
 QDialog *CategoryWidget::showCreateDialog()
 {
+    // A new category starts from empty fields, whatever another dialog left in them.
+    *m_texts = CategoryFieldTexts{};
     QDialog *dialog = CategoryDialogUtil::createCategoryDialog(this, m_texts, [this] {
         Category category;
         category.categoryName = m_texts->name;
@@ -198,6 +208,8 @@ QDialog *CategoryWidget::showUpdateDialog(int position)
     // The dialog is opened for the category now at `position`; it edits that category even if
     // another card goes away meanwhile.
     const qint64 id = m_model->at(position).id;
+    // The fields show this category's own name and description, never another dialog's leftovers.
+    *m_texts = CategoryFieldTexts{m_model->at(position).categoryName, m_model->at(position).categoryDesc};
     QDialog *dialog = CategoryDialogUtil::createUpdateDialog(this, m_texts, [this, id] {
         const int row = m_model->rowOfId(id);
         if (row < 0)

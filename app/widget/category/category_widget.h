@@ -37,6 +37,7 @@ public:
 
     // Open the dialogs (not blocking); each returns the open dialog.
     QDialog *showCreateDialog();
+    void addDefaultCategory();
     QDialog *showUpdateDialog(int position);
     QDialog *showChangeCoverDialog(const Category &category);
 

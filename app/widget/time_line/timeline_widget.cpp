@@ -24,42 +24,46 @@ TimelineWidget::TimelineWidget(NoteListWrap wrap, std::function<void()> backToGr
     m_list = new NoteListWidget(m_wrap, this);
     m_layout->addWidget(m_list);
     connect(m_list, &NoteListWidget::itemSelected, this, &TimelineWidget::onItemSelected);
-    showNote(m_current, false);
+    // The page opens on its own list's first note: on the trash page or in a category, the
+    // editor never shows a note from outside the list.
+    if (!m_wrap.notes->isEmpty())
+        showNote(m_wrap.notes->first());
+    else
+        showEmpty();
+}
 
-    // The page opens on the newest live note of the whole diary. The all-notes list already is
-    // that list, newest first, so it needs no second read of the table.
-    if (m_wrap.titleInfo->listType == NoteTitleInfo::All) {
-        if (!m_wrap.notes->isEmpty())
-            showNote(m_wrap.notes->first());
-        return;
-    }
-    whenReady(this, AppDB::instance().noteDao().getByTimeDesc(), [this](const QList<Note> &notes) {
-        if (notes.isEmpty())
-            return;
-        // Prefer the list's own object, so edits show on its card.
-        const qint64 id = notes.first().id;
-        for (const NotePtr &n : std::as_const(*m_wrap.notes))
-            if (n->id == id)
-                return showNote(n);
-        showNote(std::make_shared<Note>(notes.first()));
-    });
+void TimelineWidget::showEmpty()
+{
+    // All notes: the blank note, stored on its first change. Other lists: nothing to edit.
+    if (m_wrap.titleInfo->listType == NoteTitleInfo::All)
+        showNote(std::make_shared<Note>(), false);
+    else
+        showNote(std::make_shared<Note>(), false, true);
 }
 
 void TimelineWidget::onItemSelected(const NoteList &notes, int position)
 {
-    if (notes.isEmpty() || position < 0 || position >= notes.size())
+    if (position < 0 || position >= notes.size()) {
+        // The list became empty. A blank note not stored yet stays as it is.
+        if (!(m_page && m_wrap.titleInfo->listType == NoteTitleInfo::All && !m_hasRow))
+            showEmpty();
         return;
+    }
     logLine(QStringLiteral("main = ") + QString::fromStdString(notes[position]->toJson().dump()));
     showNote(notes[position]);
 }
 
-void TimelineWidget::showNote(const NotePtr &note, bool hasRow)
+void TimelineWidget::showNote(const NotePtr &note, bool hasRow, bool readOnly)
 {
-    const bool samePage = m_page && m_current && m_current->id == note->id;
+    const bool samePage = m_page && m_current && m_current->id == note->id && m_current == note;
     m_current = note;
+    m_list->selectNote(note->id);
     if (samePage)
         return;
+    m_hasRow = hasRow;
     auto *page = new MarkdownEditorWrapWidget(m_current, hasRow, this);
+    // A note in the trash is read, not edited: it comes back through "恢复" first.
+    page->setReadOnly(readOnly || note->isRemove != 0);
     // Edits show on the card at once; a new date too (the list keeps its order).
     connect(page, &MarkdownEditorWrapWidget::noteEdited, m_list, &NoteListWidget::noteChanged);
     connect(page, &MarkdownEditorWrapWidget::noteChanged, this,
@@ -79,7 +83,8 @@ void TimelineWidget::onNoteCreated(const NotePtr &note)
     // The blank note just got its row: the all-notes list shows it first, as a new note would.
     if (m_wrap.titleInfo->listType != NoteTitleInfo::All)
         return;
+    m_hasRow = true;
     m_wrap.notes->prepend(note);
-    m_list->notesReset();
     m_list->selectNote(note->id);
+    m_list->notesReset();
 }

@@ -21,16 +21,19 @@ public:
 public slots:
     // Makes `note` current; a note with another id gets a fresh page. `hasRow` is false only for
     // the blank note shown while the diary has no live note: its first change stores it.
-    void showNote(const NotePtr &note, bool hasRow = true);
+    // A read-only page shows the note without letting it change (trash, nothing to show).
+    void showNote(const NotePtr &note, bool hasRow = true, bool readOnly = false);
 
 private:
     void onItemSelected(const NoteList &notes, int position);
     void onNoteCreated(const NotePtr &note);
+    void showEmpty();
 
     NoteListWrap m_wrap;
     std::function<void()> m_backToGrid;
     NotePtr m_current;
     NoteListWidget *m_list = nullptr;
     QWidget *m_page = nullptr;
+    bool m_hasRow = true;
     QHBoxLayout *m_layout = nullptr;
 };

@@ -22,6 +22,13 @@ void MarkdownContentController::replace(int start, int end, const QString &piece
 
 void MarkdownContentController::append(const QString &piece) { m_editor->appendByCode(piece); }
 
+void MarkdownContentController::appendWithCursor(const QString &piece)
+{
+    const int end = int(m_editor->text().size());
+    m_editor->replaceRange(end, end, piece, end + int(piece.size()));
+    m_editor->setFocus(Qt::OtherFocusReason);
+}
+
 void MarkdownContentController::reload() { m_editor->setTextByCode(m_note->content); }
 
 void MarkdownContentController::onTextChanged()
@@ -29,8 +36,8 @@ void MarkdownContentController::onTextChanged()
     const QString text = m_editor->text();
     if (text == m_note->content)
         return;
-    logLine(QStringLiteral("newValue = ") + text);
-    logLine(QStringLiteral("content = ") + m_note->content);
+    // Lengths only: a log never carries what the user wrote.
+    logLine(QStringLiteral("newValue = %1 characters").arg(text.size()));
     m_note->content = text;
     m_saver->save();
     emit changed();

@@ -24,6 +24,8 @@ public:
     void replace(int start, int end, const QString &piece, int cursorAt);
     // Adds `piece` at the end of the body; the body has no usable cursor afterwards.
     void append(const QString &piece);
+    // Adds `piece` at the end of the body and puts the cursor after it, ready for typing.
+    void appendWithCursor(const QString &piece);
     // Shows the note's content again as newly opened (no usable cursor).
     void reload();
 

@@ -93,6 +93,7 @@ QWidget *MarkdownEditorWrapWidget::buildPreviewToolBar()
 
     // The weather, mood and "more" controls (buildToolbarRight).
     auto *right = new EditorTopBarRight(m_note, bar);
+    m_topBarRight = right;
     connect(right, &EditorTopBarRight::noteUpdated, this, &MarkdownEditorWrapWidget::onPickerChanged);
     connect(right, &EditorTopBarRight::timeChanged, this, &MarkdownEditorWrapWidget::onTimeChanged);
     row->addWidget(right);
@@ -119,8 +120,19 @@ QLineEdit *MarkdownEditorWrapWidget::buildTitleTextField()
 QWidget *MarkdownEditorWrapWidget::buildLocation()
 {
     auto *row = new LocationRow(m_note, this);
+    m_locationRow = row;
     connect(row, &LocationRow::noteUpdated, this, &MarkdownEditorWrapWidget::onPickerChanged);
     return row;
+}
+
+void MarkdownEditorWrapWidget::setReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+    m_title->setReadOnly(readOnly);
+    m_editor->setReadOnly(readOnly);
+    m_toolBar->setEnabled(!readOnly);
+    m_topBarRight->setEnabled(!readOnly);
+    m_locationRow->setEnabled(!readOnly);
 }
 
 QString MarkdownEditorWrapWidget::previewText(const QString &content)

@@ -30,6 +30,9 @@ public:
     int mode() const { return m_mode; }
     // Edit becomes preview, preview becomes edit.
     void switchMode();
+    // Shows the note without letting anything change it (a note in the trash, or nothing to show).
+    void setReadOnly(bool readOnly);
+    bool isReadOnly() const { return m_readOnly; }
 
     QToolButton *modeSwitch() const { return m_modeSwitch; }
     QLineEdit *titleField() const { return m_title; }
@@ -70,4 +73,7 @@ private:
     QWidget *m_preview = nullptr;
     MarkdownTitleController *m_titleController = nullptr;
     MarkdownContentController *m_content = nullptr;
+    QWidget *m_topBarRight = nullptr;
+    QWidget *m_locationRow = nullptr;
+    bool m_readOnly = false;
 };

@@ -7,6 +7,7 @@
 #include "widget/common/editor/toolbar_icons.h"
 
 #include <QDialog>
+#include <algorithm>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QToolButton>
@@ -47,10 +48,8 @@ MarkdownToolBar::MarkdownToolBar(MarkdownContentController *controller, QWidget 
     addButton(QStringLiteral("taskDone"), [this] {
         addWrapWithStartEnd(QStringLiteral("\n- [x] "), QString());
     })->setIcon(ToolbarIcons::checkBoxTicked());
-    addButton(QStringLiteral("link"), [this] {
-        addWrapWithStartEnd(QStringLiteral("\n []("), QStringLiteral(")"));
-    })->setIcon(ToolbarIcons::link());
-    addButton(QStringLiteral("table"), [this] { addWrapWithStartEnd(kTableTemplate, QString()); })
+    addButton(QStringLiteral("link"), [this] { addLink(); })->setIcon(ToolbarIcons::link());
+    addButton(QStringLiteral("table"), [this] { addTable(); })
         ->setIcon(ToolbarIcons::asset(QStringLiteral("assets/images/ic_sheet.svg")));
 }
 
@@ -79,6 +78,46 @@ void MarkdownToolBar::addWrapWithStartEnd(const QString &start, const QString &e
     m_controller->replace(s, e, piece, s + int(start.size()) + (e - s));
 }
 
+QString MarkdownToolBar::blockBreakBefore(const QString &text, int at)
+{
+    // Markdown starts a table or a picture paragraph only after a blank line.
+    const QString before = text.left(at);
+    if (before.isEmpty() || before.endsWith(QLatin1String("\n\n")))
+        return {};
+    return before.endsWith(QLatin1Char('\n')) ? QStringLiteral("\n") : QStringLiteral("\n\n");
+}
+
+void MarkdownToolBar::addTable()
+{
+    const auto selection = m_controller->selection();
+    if (!selection)
+        return;
+    addWrapWithStartEnd(blockBreakBefore(m_controller->text(), selection->first) + kTableTemplate, QString());
+}
+
+void MarkdownToolBar::addLink()
+{
+    const auto selection = m_controller->selection();
+    if (!selection)
+        return;
+    const auto [s, e] = *selection;
+    // The selected words become the link's visible text; the cursor waits for the address.
+    const QString label = s == e ? QStringLiteral("链接") : m_controller->text().mid(s, e - s);
+    const QString piece = QLatin1Char('[') + label + QStringLiteral("]()");
+    m_controller->replace(s, e, piece, s + int(piece.size()) - 1);
+}
+
+QString MarkdownToolBar::linkTarget(const QString &target)
+{
+    // Spaces and brackets would end a plain link target early: the <…> form keeps it whole.
+    static const QString kBreakers = QStringLiteral(" \t()[]<>");
+    if (std::none_of(target.cbegin(), target.cend(), [](QChar c) { return kBreakers.contains(c); }))
+        return target;
+    QString inner = target;
+    inner.replace(QLatin1Char('<'), QStringLiteral("%3C")).replace(QLatin1Char('>'), QStringLiteral("%3E"));
+    return QLatin1Char('<') + inner + QLatin1Char('>');
+}
+
 QDialog *MarkdownToolBar::buildSelectPictureDialog()
 {
     QDialog *dialog =
@@ -91,16 +130,21 @@ bool MarkdownToolBar::addPicture(const QString &text)
 {
     QString piece;
     if (text.startsWith(QLatin1String("http"))) {
-        piece = QStringLiteral("\n ![](") + text + QLatin1Char(')');
+        piece = QStringLiteral("\n ![](") + linkTarget(text) + QLatin1Char(')');
     } else {
         const QString base = QFileInfo(text).fileName();
         logLine(QStringLiteral("copy ") + text + QStringLiteral(" to ") + AppPath::getAssetsDir() +
                 QStringLiteral("image/") + base);
         if (!CategoryDialogUtil::copyToPictureFolder(text))
             return false;
-        piece = QStringLiteral("\n ![](") + AppPath::kAssetsScheme + QStringLiteral("image/") + base + QLatin1Char(')');
+        piece = QStringLiteral("\n ![](") + linkTarget(AppPath::kAssetsScheme + QStringLiteral("image/") + base) +
+                QLatin1Char(')');
     }
-    // A picture always goes to the end of the body, wherever the cursor is.
-    m_controller->append(piece);
+    // A picture always goes to the end of the body, wherever the cursor is, as a paragraph of
+    // its own (never a row of a table just before it). The cursor follows it, so typing and the
+    // other buttons go on from there.
+    const QString body = m_controller->text();
+    const QString lead = body.isEmpty() || body.endsWith(QLatin1Char('\n')) ? QString() : QStringLiteral("\n");
+    m_controller->appendWithCursor(lead + piece);
     return true;
 }

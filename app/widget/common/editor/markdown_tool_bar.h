@@ -28,6 +28,15 @@ public:
     // The dialog's callback: a web link ("http…") or a local picture file, added as a Markdown
     // picture at the end of the body. False (nothing added) when the file cannot be copied.
     bool addPicture(const QString &text);
+    // The table template, after a blank line unless the text before it ends with one.
+    void addTable();
+    // "[selected words]()" (an empty selection gives "[链接]()"), the cursor between the brackets.
+    void addLink();
+
+    // The line breaks that put a block at `at` after a blank line.
+    static QString blockBreakBefore(const QString &text, int at);
+    // A link target that Markdown reads whole, file names with spaces or brackets included.
+    static QString linkTarget(const QString &target);
 
 private:
     QToolButton *addButton(const QString &name, std::function<void()> action);

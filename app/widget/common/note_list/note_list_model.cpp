@@ -1,5 +1,7 @@
 #include "widget/common/note_list/note_list_model.h"
 
+#include <algorithm>
+
 #include "app_proxy/app_path.h"
 #include "widget/common/note_list/note_picture.h"
 
@@ -90,11 +92,17 @@ void NoteListModel::reload()
     endResetModel();
 }
 
-void NoteListModel::insertFirst(const NotePtr &note)
+void NoteListModel::insertFirst(const NotePtr &note) { insertAt(0, note); }
+
+void NoteListModel::insertAt(int row, const NotePtr &note)
 {
-    beginInsertRows({}, 0, 0);
-    m_notes->insert(0, note);
+    row = std::clamp(row, 0, int(m_notes->size()));
+    beginInsertRows({}, row, row);
+    m_notes->insert(row, note);
     endInsertRows();
+    // The highlight stays on its note.
+    if (m_selected >= row && m_selected < m_notes->size() - 1)
+        ++m_selected;
 }
 
 void NoteListModel::removeAt(int row)
@@ -108,6 +116,8 @@ void NoteListModel::removeAt(int row)
 
 void NoteListModel::noteChanged(qint64 id)
 {
+    // A picture just added shows on the card at once.
+    m_pictures.remove(id);
     emitRowChanged(rowOfId(id));
 }
 

@@ -30,8 +30,8 @@ public:
     int selected() const { return m_selected; }
     void setSelected(int row);
 
-    // Where the card's picture comes from: found once per note id, and only for notes outside
-    // the trash, so later edits of the body keep the picture until the list is reloaded.
+    // Where the card's picture comes from: found once per note id and again after the note
+    // changed, and only for notes outside the trash.
     QString pictureAt(int row) const;
 
     // Replaces the whole content of the list (reloads and searches).
@@ -39,6 +39,7 @@ public:
     // The list was changed from outside: show it anew.
     void reload();
     void insertFirst(const NotePtr &note);
+    void insertAt(int row, const NotePtr &note);
     void removeAt(int row);
     // A note object changed (the editor wrote into it): repaint its card.
     void noteChanged(qint64 id);

@@ -11,6 +11,7 @@
 #include "widget/common/note_list/note_card_delegate.h"
 #include "widget/common/note_list/note_list_model.h"
 #include "widget/common/note_list/note_menu_util.h"
+#include "widget/common/title/confirm_dialog_util.h"
 #include "widget/common/title/note_search_title.h"
 #include "widget/common/title/note_title_route.h"
 #include "widget/common/title/search_info.h"
@@ -141,6 +142,8 @@ void NoteListWidget::openCard(int position)
     if (const NotePtr note = m_model->noteAt(position))
         logLine(QStringLiteral("buildNoteItem note = ") + QString::fromStdString(note->toJson().dump()));
     m_model->setSelected(position);
+    if (const NotePtr note = m_model->noteAt(position))
+        m_openId = note->id;
     emit itemSelected(*m_wrap.notes, position);
     rebuild();
 }
@@ -161,7 +164,29 @@ void NoteListWidget::insertNote(const NotePtr &note)
 
 void NoteListWidget::replaceNotes(const QList<Note> &notes)
 {
-    m_model->replaceAll(toNoteList(notes));
+    NoteList fresh = toNoteList(notes);
+    // The open note keeps its object, so the editor and its card stay one note.
+    if (const NotePtr open = m_model->noteAt(m_model->rowOfId(m_openId))) {
+        for (NotePtr &n : fresh)
+            if (n->id == open->id)
+                n = open;
+    }
+    m_model->replaceAll(fresh);
+    syncOpen();
+}
+
+void NoteListWidget::syncOpen()
+{
+    const int row = m_model->rowOfId(m_openId);
+    if (row >= 0) {
+        m_model->setSelected(row);
+        return;
+    }
+    if (m_model->rowCount() > 0)
+        return openCard(0);
+    m_openId = -1;
+    m_model->setSelected(-1);
+    emit itemSelected(*m_wrap.notes, -1);
 }
 
 void NoteListWidget::search(const SearchInfo &info)
@@ -223,6 +248,7 @@ void NoteListWidget::cleanFrom(std::shared_ptr<const QList<qint64>> ids, qsizety
 {
     if (next == ids->size()) {
         m_model->replaceAll({});
+        syncOpen();
         rebuild();
         return;
     }
@@ -253,9 +279,12 @@ void NoteListWidget::showCardMenu(const NotePtr &note, const QPoint &globalPos)
     // Categories are read on each press: they may have changed on the category page.
     whenReady(this, AppDB::instance().categoryDao().getByTimeDesc(),
               [this, note, globalPos](const QList<Category> &categories) {
-                  whenReady(this, NoteMenuUtil::showNoteOperationMenu(this, globalPos),
+                  const bool inTrash = m_wrap.titleInfo->listType == NoteTitleInfo::Trash;
+                  whenReady(this, NoteMenuUtil::showNoteOperationMenu(this, globalPos, inTrash),
                             [this, note, globalPos, categories](int operation) {
-                                if (operation == NoteMenuUtil::Delete) {
+                                if (operation == NoteMenuUtil::Restore) {
+                                    restoreFromTrash(note);
+                                } else if (operation == NoteMenuUtil::Delete) {
                                     deleteNote(note);
                                 } else if (operation == NoteMenuUtil::ChangeCategory) {
                                     whenReady(this, NoteMenuUtil::showCategoryListMenu(this, globalPos, categories),
@@ -270,24 +299,77 @@ void NoteListWidget::showCardMenu(const NotePtr &note, const QPoint &globalPos)
 
 void NoteListWidget::deleteNote(const NotePtr &note)
 {
-    note->isRemove = 1;
-    logLine(QStringLiteral("delete title = ") + note->title);
+    if (m_wrap.titleInfo->listType != NoteTitleInfo::Trash)
+        return moveToTrash(note);
+    whenReady(this, ConfirmDialogUtil::showDeleteForeverDialog(this), [this, note](bool confirmed) {
+        if (!confirmed)
+            return;
+        whenReady(
+            this, noteDao().remove(note->id), [this, note](int) { removeCard(note); },
+            [this](std::exception_ptr error) { SnakeUtil::show(this, QStringLiteral("删除失败: ") + userCause(error)); });
+    });
+}
+
+int NoteListWidget::removeCard(const NotePtr &note)
+{
     // Position by identity once the write is done: the list may have changed meanwhile.
-    const auto removeCard = [this, note] {
-        const int i = m_model->rowOf(note);
-        if (i >= 0) {
-            m_model->removeAt(i);
-            const int count = m_model->rowCount();
-            const int open = i < count ? i : count - 1;
-            m_model->setSelected(open);
-            emit itemSelected(*m_wrap.notes, open);
-        }
-        rebuild();
-    };
-    if (m_wrap.titleInfo->listType == NoteTitleInfo::Trash)
-        whenReady(this, noteDao().remove(note->id), [removeCard](int) { removeCard(); });
-    else
-        whenReady(this, noteDao().update(*note), removeCard);
+    const int i = m_model->rowOf(note);
+    if (i >= 0) {
+        m_model->removeAt(i);
+        // The card that took its place opens (the new last one at the end).
+        const int count = m_model->rowCount();
+        if (count > 0)
+            openCard(i < count ? i : count - 1);
+        else
+            syncOpen();
+    }
+    rebuild();
+    return i;
+}
+
+void NoteListWidget::moveToTrash(const NotePtr &note)
+{
+    logLine(QStringLiteral("delete id = %1").arg(note->id));
+    note->isRemove = 1;
+    whenReady(
+        this, noteDao().update(*note),
+        [this, note] {
+            const int i = removeCard(note);
+            if (i < 0)
+                return;
+            SnakeUtil::showWithAction(this, QStringLiteral("已移到回收站"), QStringLiteral("撤销"), [this, note, i] {
+                note->isRemove = 0;
+                whenReady(
+                    this, noteDao().update(*note),
+                    [this, note, i] {
+                        if (m_model->rowOf(note) < 0)
+                            m_model->insertAt(i, note);
+                        openCard(m_model->rowOf(note));
+                    },
+                    [this](std::exception_ptr error) {
+                        SnakeUtil::show(this, QStringLiteral("撤销失败: ") + userCause(error));
+                    });
+            });
+        },
+        [this, note](std::exception_ptr error) {
+            note->isRemove = 0;
+            SnakeUtil::show(this, QStringLiteral("删除失败: ") + userCause(error));
+        });
+}
+
+void NoteListWidget::restoreFromTrash(const NotePtr &note)
+{
+    note->isRemove = 0;
+    whenReady(
+        this, noteDao().update(*note),
+        [this, note] {
+            removeCard(note);
+            SnakeUtil::show(this, QStringLiteral("已恢复"));
+        },
+        [this, note](std::exception_ptr error) {
+            note->isRemove = 1;
+            SnakeUtil::show(this, QStringLiteral("恢复失败: ") + userCause(error));
+        });
 }
 
 void NoteListWidget::changeCategory(const NotePtr &note, qint64 categoryId)
@@ -303,12 +385,14 @@ void NoteListWidget::noteChanged(qint64 id) { m_model->noteChanged(id); }
 
 void NoteListWidget::selectNote(qint64 id)
 {
+    m_openId = id;
     m_model->setSelected(m_model->rowOfId(id));
 }
 
 void NoteListWidget::notesReset()
 {
     m_model->reload();
+    syncOpen();
     rebuild();
 }
 

@@ -43,14 +43,17 @@ public:
 
     // What a tap on the card at `position` does.
     void openCard(int position);
-    // What the card menu's choices do.
+    // What the card menu's choices do. Outside the trash a deleted note goes to the trash with a
+    // way back ("撤销"); in the trash it is deleted for good after a confirmation.
     void deleteNote(const NotePtr &note);
+    void restoreFromTrash(const NotePtr &note);
     void changeCategory(const NotePtr &note, qint64 categoryId);
 
 public slots:
     // A note object of the list changed (the editor wrote into it): repaint its card.
     void noteChanged(qint64 id);
-    // Highlights the card of `id` without asking the host to show it.
+    // The host shows note `id`: its card is highlighted (without asking the host to show it),
+    // now and whenever the list is replaced while it is in it.
     void selectNote(qint64 id);
     // The host refilled the wrap's list: show it anew.
     void notesReset();
@@ -67,6 +70,12 @@ private:
     void rebuild();
     void showCardMenu(const NotePtr &note, const QPoint &globalPos);
     void replaceNotes(const QList<Note> &notes);
+    // After the list was replaced: the highlight follows the open note if the list holds it,
+    // otherwise the first card opens (an empty list opens nothing: position -1).
+    void syncOpen();
+    void moveToTrash(const NotePtr &note);
+    // Takes the note's card away and opens its neighbour; the row it had, or -1.
+    int removeCard(const NotePtr &note);
     void cleanFrom(std::shared_ptr<const QList<qint64>> ids, qsizetype next);
     void onPictureLoaded(const QString &path);
     void addFromShortcut();
@@ -78,5 +87,6 @@ private:
     NoteTitleRoute *m_titleRoute = nullptr;
     QStackedWidget *m_stack = nullptr;
     QListView *m_view = nullptr;
+    qint64 m_openId = -1;
     QLabel *m_empty = nullptr;
 };

@@ -13,10 +13,17 @@ bool NoteMenuUtil::isMenuPress(const QMouseEvent &event)
     return event.type() == QEvent::MouseButtonPress && fromMouse && event.buttons() == Qt::RightButton;
 }
 
-QFuture<int> NoteMenuUtil::showNoteOperationMenu(QWidget *context, const QPoint &globalPos)
+QFuture<int> NoteMenuUtil::showNoteOperationMenu(QWidget *context, const QPoint &globalPos, bool inTrash)
 {
-    return choose(context, globalPos, {QStringLiteral("删除"), QStringLiteral("修改分类")})
-        .then([](int position) { return position < 0 ? int(None) : position + 1; });
+    QStringList labels{QStringLiteral("删除"), QStringLiteral("修改分类")};
+    QList<int> operations{Delete, ChangeCategory};
+    if (inTrash) {
+        labels.prepend(QStringLiteral("恢复"));
+        operations.prepend(Restore);
+    }
+    return choose(context, globalPos, labels).then([operations](int position) {
+        return position < 0 || position >= operations.size() ? int(None) : operations[position];
+    });
 }
 
 QFuture<std::optional<qint64>> NoteMenuUtil::showCategoryListMenu(QWidget *context, const QPoint &globalPos,

@@ -16,13 +16,14 @@ class QWidget;
 // completes when the menu closes, with the choice or with nothing.
 class NoteMenuUtil {
 public:
-    enum Operation { None = 0, Delete = 1, ChangeCategory = 2 };
+    enum Operation { None = 0, Delete = 1, ChangeCategory = 2, Restore = 3 };
 
     // Only a real mouse press of exactly the secondary button opens the menu.
     static bool isMenuPress(const QMouseEvent &event);
 
-    // "删除" (Delete) or "修改分类" (ChangeCategory); None when dismissed.
-    static QFuture<int> showNoteOperationMenu(QWidget *context, const QPoint &globalPos);
+    // "删除" (Delete) or "修改分类" (ChangeCategory); None when dismissed. A card in the trash
+    // also offers "恢复" (Restore) first: a note moved there can come back.
+    static QFuture<int> showNoteOperationMenu(QWidget *context, const QPoint &globalPos, bool inTrash = false);
     // One entry per category, in the given order; the chosen category's id. No categories: no
     // menu and no choice.
     static QFuture<std::optional<qint64>> showCategoryListMenu(QWidget *context, const QPoint &globalPos,

@@ -4,6 +4,7 @@
 #include "widget/common/preview/preview_markdown.h"
 
 #include <QImageReader>
+#include <QTextTable>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTextBlock>
@@ -65,10 +66,33 @@ MarkdownPreviewWidget::MarkdownPreviewWidget(const QString &markdown, QWidget *p
     m_rendered = PreviewMarkdown::prepare(markdown);
     document()->setMarkdown(m_rendered, QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub |
                                                                         QTextDocument::MarkdownNoHTML));
+    alignTableHeaders();
     fitPictures();
     // Filling the document leaves the (invisible) cursor at its end, and the view would follow it.
     setTextCursor(QTextCursor(document()));
     verticalScrollBar()->setValue(0);
+}
+
+void MarkdownPreviewWidget::alignTableHeaders()
+{
+    // The Markdown reader aligns body cells by the alignment row but leaves every header cell
+    // left-aligned: give each header cell its column's alignment.
+    for (QTextFrame *frame : document()->rootFrame()->childFrames()) {
+        auto *table = qobject_cast<QTextTable *>(frame);
+        if (!table || table->rows() < 2)
+            continue;
+        for (int column = 0; column < table->columns(); ++column) {
+            const Qt::Alignment align = table->cellAt(1, column).firstCursorPosition().blockFormat().alignment();
+            QTextCursor header = table->cellAt(0, column).firstCursorPosition();
+            QTextBlockFormat format = header.blockFormat();
+            format.setAlignment(align);
+            header.setBlockFormat(format);
+        }
+        // One line between cells, not the doubled border of separate cell frames.
+        QTextTableFormat format = table->format();
+        format.setBorderCollapse(true);
+        table->setFormat(format);
+    }
 }
 
 int MarkdownPreviewWidget::pictureWidthLimit() const

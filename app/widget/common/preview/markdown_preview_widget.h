@@ -27,6 +27,7 @@ public:
     QString renderedSource() const { return m_rendered; }
     // The widest a picture is drawn: the page less its padding (and room for the scroll bar).
     int pictureWidthLimit() const;
+    void alignTableHeaders();
 
 signals:
     // A web picture arrived and is shown.

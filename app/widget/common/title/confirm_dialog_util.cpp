@@ -8,9 +8,21 @@
 #include <QVBoxLayout>
 
 std::function<bool()> ConfirmDialogUtil::answer;
+QString ConfirmDialogUtil::lastText;
 
 QFuture<bool> ConfirmDialogUtil::showConfirmDialog(QWidget *parent)
 {
+    return ask(parent, QStringLiteral("清空"), QStringLiteral("清空的日记无法恢复,您确定要清空回收站吗？"));
+}
+
+QFuture<bool> ConfirmDialogUtil::showDeleteForeverDialog(QWidget *parent)
+{
+    return ask(parent, QStringLiteral("删除"), QStringLiteral("永久删除这篇日记？"));
+}
+
+QFuture<bool> ConfirmDialogUtil::ask(QWidget *parent, const QString &titleText, const QString &text)
+{
+    lastText = text;
     auto promise = std::make_shared<QPromise<bool>>();
     QFuture<bool> future = promise->future();
     promise->start();
@@ -27,21 +39,24 @@ QFuture<bool> ConfirmDialogUtil::showConfirmDialog(QWidget *parent)
 
     auto *dialog = new QDialog(parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(QStringLiteral("清空"));
+    dialog->setWindowTitle(titleText);
     dialog->setModal(true);
     auto *layout = new QVBoxLayout(dialog);
-    auto *title = new QLabel(QStringLiteral("清空"), dialog);
+    auto *title = new QLabel(titleText, dialog);
     QFont titleFont = title->font();
     titleFont.setPixelSize(18);
     titleFont.setBold(true);
     title->setFont(titleFont);
     layout->addWidget(title);
-    layout->addWidget(new QLabel(QStringLiteral("清空的日记无法恢复,您确定要清空回收站吗？"), dialog));
+    layout->addWidget(new QLabel(text, dialog));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     auto *cancel = new QPushButton(QStringLiteral("取消"), dialog);
     auto *ok = new QPushButton(QStringLiteral("确定"), dialog);
-    ok->setDefault(true);
+    // Enter must not destroy anything.
+    cancel->setDefault(true);
+    cancel->setAutoDefault(true);
+    ok->setAutoDefault(false);
     buttons->addWidget(cancel);
     buttons->addWidget(ok);
     layout->addLayout(buttons);

@@ -1,0 +1,105 @@
+// The timeline pages keep the editor on a note of their own list: the trash never edits a live
+// note, and a note in the trash is read, not edited.
+#include "dao/app_db.h"
+#include "dao/note_dao.h"
+#include "support/fake_platform.h"
+#include "utils/await.h"
+#include "widget/common/editor/markdown_editor.h"
+#include "widget/common/editor/markdown_editor_wrap_widget.h"
+#include "widget/common/note_list/note_list_model.h"
+#include "widget/common/note_list/note_list_widget.h"
+#include "widget/time_line/timeline_widget.h"
+#include "widget/trash/trash_widget.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+Note makeNote(qint64 id, const QString &content, int isRemove = 0)
+{
+    Note n;
+    n.id = n.time = id;
+    n.content = content;
+    n.isRemove = isRemove;
+    return n;
+}
+} // namespace
+
+class TestTimelinePages : public QObject {
+    Q_OBJECT
+    std::unique_ptr<QWidget> page;
+
+    NoteDao &dao() { return AppDB::instance().noteDao(); }
+    static MarkdownEditorWrapWidget *editorOf(TimelineWidget *t)
+    {
+        return qobject_cast<MarkdownEditorWrapWidget *>(t->notePage());
+    }
+
+private slots:
+    void init()
+    {
+        FakePlatform::install();
+        awaitFuture(AppDB::instance().open());
+    }
+    void cleanup()
+    {
+        page.reset();
+        AppDB::instance().close();
+    }
+
+    void trashOpensItsOwnFirstNoteReadOnly()
+    {
+        for (const Note &n : {makeNote(9, "live, newest"), makeNote(2, "gone b", 1), makeNote(1, "gone a", 1)})
+            awaitFuture(dao().insert(n));
+        page = std::make_unique<TrashWidget>();
+        page->resize(1200, 700);
+        page->show();
+        TimelineWidget *timeline = nullptr;
+        QTRY_VERIFY((timeline = page->findChild<TimelineWidget *>()) && timeline->list()->model()->rowCount() == 2);
+        QTRY_COMPARE(timeline->currentNote()->isRemove, 1);
+        MarkdownEditorWrapWidget *editor = editorOf(timeline);
+        QVERIFY(editor->isReadOnly());
+        QCOMPARE(timeline->list()->selectedPosition(), timeline->list()->model()->rowOfId(timeline->currentNote()->id));
+
+        const QString before = timeline->currentNote()->content;
+        QTest::keyClicks(editor->editor(), QStringLiteral("xyz"));
+        QTest::keyClicks(editor->titleField(), QStringLiteral("t"));
+        QCOMPARE(timeline->currentNote()->content, before);
+        for (const Note &n : awaitFuture(dao().noteRepository.all()))
+            QVERIFY(!n.content.contains(QStringLiteral("xyz")) && n.title.isEmpty());
+    }
+
+    void anEmptyListLeavesTheEditorEmptyAndReadOnly()
+    {
+        awaitFuture(dao().insert(makeNote(9, "live")));
+        page = std::make_unique<TrashWidget>();
+        page->show();
+        TimelineWidget *timeline = page->findChild<TimelineWidget *>();
+        QVERIFY(timeline);
+        QTRY_VERIFY(editorOf(timeline));
+        QVERIFY(editorOf(timeline)->isReadOnly());
+        QVERIFY(timeline->currentNote()->content.isEmpty());
+        QCOMPARE(awaitFuture(dao().noteRepository.all()).size(), 1);
+    }
+
+    void categoryListOpensItsFirstNote()
+    {
+        awaitFuture(dao().insert(makeNote(9, "elsewhere")));
+        NoteListWrap wrap;
+        wrap.titleInfo->listType = NoteTitleInfo::OneCategory;
+        wrap.titleInfo->categoryId = 5;
+        Note inCategory = makeNote(3, "in the category");
+        inCategory.categoryId = 5;
+        awaitFuture(dao().insert(inCategory));
+        *wrap.notes = toNoteList({inCategory});
+        auto *timeline = new TimelineWidget(wrap);
+        page.reset(timeline);
+        page->show();
+        QCOMPARE(timeline->currentNote()->id, 3);
+        QVERIFY(!editorOf(timeline)->isReadOnly());
+        QCOMPARE(timeline->list()->selectedPosition(), 0);
+    }
+};
+
+QTEST_MAIN(TestTimelinePages)
+#include "test_timeline_pages.moc"
