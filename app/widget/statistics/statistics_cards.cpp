@@ -50,8 +50,8 @@ DayTargetCard::DayTargetCard(QWidget *parent) : QFrame(parent)
 {
     card(this, "dayCard", kDayCardWidth, QStringLiteral("white"));
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(24, 20, 16, 20);
-    row->setSpacing(24);
+    row->setContentsMargins(20, 20, 12, 20);
+    row->setSpacing(18);
 
     m_ring = new CircleProgressWidget(0, this);
     row->addWidget(m_ring, 0, Qt::AlignVCenter);
@@ -83,7 +83,9 @@ QWidget *DayTargetCard::richItem(const QString &caption, QLabel *&value)
     auto *row = new QHBoxLayout(line);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(18);
-    row->addWidget(label(caption, 14, QFont::Light, line, QStringLiteral("#555555")));
+    QLabel *captionLabel = label(caption, 14, QFont::Light, line, QStringLiteral("#555555"));
+    captionLabel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred); // never clipped by a long value
+    row->addWidget(captionLabel);
     value = label(QString(), 16, QFont::Bold, line, QStringLiteral("#222222"));
     row->addWidget(value);
     row->addStretch();
