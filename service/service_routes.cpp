@@ -131,7 +131,7 @@ void installRoutes(QHttpServer &server, const ServiceConfig &config, ServiceStor
                      const QString code = request.query().queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded);
                      if (!validSignInId(id) || code.isEmpty()) {
                          logRequest(request, 400);
-                         responder.sendResponse(html(QStringLiteral("登录请求无效"), Status::BadRequest));
+                         html(QStringLiteral("登录请求无效"), Status::BadRequest).write(std::move(responder));
                          return;
                      }
                      auto held = std::make_shared<QHttpServerResponder>(std::move(responder));
@@ -139,12 +139,12 @@ void installRoutes(QHttpServer &server, const ServiceConfig &config, ServiceStor
                      oauth.exchange(code, [&store, held, id, path](const WechatProfile &p, const QString &error) {
                          if (!error.isEmpty()) {
                              QTextStream(stderr) << "GET " << path << " 502 (" << error << ')' << Qt::endl;
-                             held->sendResponse(html(QStringLiteral("登录失败，请回到 Tavelle 重试"), Status::BadGateway));
+                             html(QStringLiteral("登录失败，请回到 Tavelle 重试"), Status::BadGateway).write(std::move(*held));
                              return;
                          }
                          store.finishLogin(id, store.upsertUser(p.unionId, p.openId, p.nickname, p.avatarUrl));
                          QTextStream(stderr) << "GET " << path << " 200" << Qt::endl;
-                         held->sendResponse(html(QStringLiteral("登录成功，请回到 Tavelle"), Status::Ok));
+                         html(QStringLiteral("登录成功，请回到 Tavelle"), Status::Ok).write(std::move(*held));
                      });
                  });
 
@@ -155,6 +155,6 @@ void installRoutes(QHttpServer &server, const ServiceConfig &config, ServiceStor
 
     server.setMissingHandler([](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
         logRequest(request, 404);
-        responder.sendResponse(answer(404, QJsonValue::Null, QStringLiteral("no such endpoint"), Status::NotFound));
+        answer(404, QJsonValue::Null, QStringLiteral("no such endpoint"), Status::NotFound).write(std::move(responder));
     });
 }
