@@ -194,6 +194,16 @@ void DevaDiru::putWebDav(const WebDavInfo &info)
     atRest.password.clear();
     atRest.lastLoginTime = -1;
     getUserBox().putRecord(kWebDav, atRest);
+    // Another address or account: its password must not stay behind in the keyring.
+    const std::optional<WebDavInfo> previous = m_webDav;
+    if (previous && (previous->url != info.url || previous->account != info.account)) {
+        try {
+            whenReady(m_context.get(), Platform::instance().credentials().remove(previous->url, previous->account),
+                      [] {}, [](const QString &cause) { logLine(QStringLiteral("webdav password = not removed: ") + cause); });
+        } catch (...) {
+            logLine(QStringLiteral("webdav password = not removed: ") + errorText(std::current_exception()));
+        }
+    }
     m_webDav = info;
     ++m_webDavVersion;
     try {

@@ -19,8 +19,8 @@ public:
     // Prepares the client from the stored account; false when the account is incomplete or its
     // address unusable. Sends no request.
     virtual bool login() = 0;
-    // The backups in the server folder, newest first. A folder that cannot be listed fails; it never
-    // reads as empty.
+    // The backups in the server folder, newest first. A folder that was never made has none; one
+    // that cannot be listed fails (it never reads as empty).
     virtual QFuture<QList<AssetItem>> list(const QString &folder) = 0;
     // Uploads backupInfo.backupZipPath to cloudPath, replacing a file of that name.
     virtual QFuture<void> upload(const AssetItem &item, TransferProgress progress = {}) = 0;

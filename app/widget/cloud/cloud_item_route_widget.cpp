@@ -18,7 +18,7 @@ CloudItemRouteWidget::CloudItemRouteWidget(const CloudInfo &info, QWidget *paren
     if (info.type == CloudInfo::Local)
         m_card = new CloudLocalItemWidget(info, m_manager, this);
     else if (info.type == CloudInfo::WebDav)
-        m_card = new CloudWebdavItemWidget(info, this);
+        m_card = new CloudWebdavItemWidget(info, CloudWebdavItemWidget::makeManager(m_secondHandler.get(), this), this);
     if (m_card)
         layout->addWidget(m_card);
 }

@@ -1,35 +1,52 @@
 #include "widget/cloud/cloud_webdav_item_widget.h"
 
+#include "app_proxy/app_path.h"
+#include "app_proxy/impl/cloud/web_dav_impl.h"
+#include "app_proxy/impl/cloud/webdav_log.h"
+#include "app_proxy/path/path_impl.h"
+#include "cloud/webdav_manager.h"
 #include "dao/deva_diru.h"
+#include "platform/platform.h"
 #include "utils/date_util.h"
+#include "utils/future_util.h"
 #include "utils/snake_util.h"
+#include "widget/cloud/chain_progress_row.h"
+#include "widget/cloud/cloud_dialog_util.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-CloudWebdavItemWidget::CloudWebdavItemWidget(const CloudInfo &info, QWidget *parent) : CloudCard(info, parent)
+namespace {
+
+std::optional<WebDavInfo> storedRecord()
 {
-    std::optional<WebDavInfo> record;
     try {
-        record = DevaDiru::instance().getWebDav();
-    } catch (const std::exception &) {
-        // A store that cannot be read draws the card as without an account.
+        return DevaDiru::instance().getWebDav();
+    } catch (const std::exception &e) {
+        qCWarning(lcWebDav) << "webdav record not readable:" << e.what();
+        return std::nullopt;
     }
-    m_login = button(record ? QStringLiteral("已登录") : QStringLiteral("登录WebDav"), !record, this);
-    body()->addWidget(m_login);
-    if (record) {
-        auto *last = new QLabel(QStringLiteral("上次登录时间:") + DateUtil::getTimeText(record->lastLoginTime), this);
-        QFont font = last->font();
-        font.setPixelSize(12);
-        last->setFont(font);
-        last->setAlignment(Qt::AlignCenter);
-        QPalette pal = last->palette();
-        pal.setColor(QPalette::WindowText, QColor(0xFF9E9E9E));
-        last->setPalette(pal);
-        body()->addWidget(last);
-    }
+}
+
+} // namespace
+
+WebdavManager *CloudWebdavItemWidget::makeManager(UIHandler *handler, QObject *parent)
+{
+    return new WebdavManager(std::make_shared<WebDavImpl>(storedRecord(), std::make_shared<PathImpl>()), handler,
+                             parent);
+}
+
+CloudWebdavItemWidget::CloudWebdavItemWidget(const CloudInfo &info, WebdavManager *manager, QWidget *parent)
+    : CloudCard(info, parent), m_manager(manager)
+{
+    m_account = new QWidget(this);
+    auto *accountLayout = new QVBoxLayout(m_account);
+    accountLayout->setContentsMargins(0, 0, 0, 0);
+    accountLayout->setSpacing(10);
+    body()->addWidget(m_account);
+
     auto *row = new QHBoxLayout;
     row->setSpacing(10);
     m_backup = button(QStringLiteral("备份"), true, this);
@@ -37,11 +54,162 @@ CloudWebdavItemWidget::CloudWebdavItemWidget(const CloudInfo &info, QWidget *par
     row->addWidget(m_backup);
     row->addWidget(m_restore);
     body()->addLayout(row);
+    m_progress = new ChainProgressRow(manager, this);
+    body()->addWidget(m_progress);
 
-    // Without a usable account both chains stop at the login.
-    const auto noAccount = [this] { SnakeUtil::show(this, QStringLiteral("登录失败")); };
-    if (!record || record->url.isEmpty() || record->account.isEmpty() || record->password.isEmpty()) {
-        connect(m_backup, &QPushButton::clicked, this, noAccount);
-        connect(m_restore, &QPushButton::clicked, this, noAccount);
+    connect(m_backup, &QPushButton::clicked, this, &CloudWebdavItemWidget::doBackup);
+    connect(m_restore, &QPushButton::clicked, this, &CloudWebdavItemWidget::doRestore);
+    connect(manager, &BaseCloudManager::runningChanged, this, &CloudWebdavItemWidget::updateActions);
+    buildCloudInfo();
+}
+
+void CloudWebdavItemWidget::buildCloudInfo()
+{
+    const std::optional<WebDavInfo> record = storedRecord();
+    auto *layout = static_cast<QVBoxLayout *>(m_account->layout());
+    delete m_login;
+    delete m_last;
+    m_last = nullptr;
+    m_login = button(record ? QStringLiteral("已登录") : QStringLiteral("登录WebDav"), !record, m_account);
+    layout->addWidget(m_login);
+    connect(m_login, &QPushButton::clicked, this, &CloudWebdavItemWidget::showLoginLogic);
+    // A record never used for a backup or restore has no time to show (not 1970/01/01).
+    if (record && record->lastLoginTime >= 0) {
+        m_last = new QLabel(QStringLiteral("上次登录时间:") + DateUtil::getTimeText(record->lastLoginTime), m_account);
+        m_last->setObjectName(QStringLiteral("lastLogin"));
+        QFont font = m_last->font();
+        font.setPixelSize(12);
+        m_last->setFont(font);
+        m_last->setAlignment(Qt::AlignCenter);
+        QPalette pal = m_last->palette();
+        pal.setColor(QPalette::WindowText, QColor(0xFF9E9E9E));
+        m_last->setPalette(pal);
+        layout->addWidget(m_last);
     }
+    updateActions();
+}
+
+void CloudWebdavItemWidget::setTalking(bool talking)
+{
+    m_talking = talking;
+    updateActions();
+}
+
+void CloudWebdavItemWidget::updateActions()
+{
+    const bool idle = !m_talking && !m_manager->isRunning();
+    m_login->setEnabled(idle);
+    m_backup->setEnabled(idle);
+    m_restore->setEnabled(idle);
+}
+
+void CloudWebdavItemWidget::showLoginLogic()
+{
+    qCDebug(lcWebDav) << "登录";
+    whenReady(this, CloudDialogUtil::showWebDavLoginDialog(this, storedRecord()),
+              [this](const std::optional<WebDavInfo> &answer) {
+        if (!answer) {
+            SnakeUtil::show(this, QStringLiteral("登录信息为空，登录Webdav失败"));
+            return;
+        }
+        // Checked against the server before it is kept, so a typo shows now and not at the
+        // first backup.
+        auto api = std::make_shared<WebDavImpl>(answer, std::make_shared<PathImpl>());
+        if (!api->login()) {
+            SnakeUtil::show(this, QStringLiteral("登录失败: 网址无效"));
+            return;
+        }
+        setTalking(true);
+        whenReady(this, api->check(), [this, api, record = *answer] {
+            setTalking(false);
+            DevaDiru::instance().putWebDav(record);
+            m_manager->setCloudApi(api);
+            buildCloudInfo();
+        }, [this, api](const QString &cause) {
+            setTalking(false);
+            SnakeUtil::show(this, QStringLiteral("登录失败: ") + cause);
+        });
+    });
+}
+
+bool CloudWebdavItemWidget::doLogin()
+{
+    std::optional<WebDavInfo> record = storedRecord();
+    auto api = std::make_shared<WebDavImpl>(record, std::make_shared<PathImpl>());
+    const bool ok = api->login();
+    if (ok)
+        m_manager->setCloudApi(api);
+    if (record) {
+        record->lastLoginTime = Platform::instance().nowMs();
+        try {
+            DevaDiru::instance().putWebDav(*record);
+        } catch (const std::exception &e) {
+            qCWarning(lcWebDav) << "last login time not stored:" << e.what();
+        }
+    }
+    buildCloudInfo();
+    return ok;
+}
+
+void CloudWebdavItemWidget::doBackup()
+{
+    if (!doLogin()) {
+        SnakeUtil::show(this, QStringLiteral("登录失败"));
+        return;
+    }
+    AssetItem item;
+    try {
+        const QString name = AppPath::getBackupZipName();
+        item.assetPath = AppPath::getAssetsDir();
+        item.cloudPath = WebdavManager::kFolder + name;
+        item.backupInfo.backupJsonPath = AppPath::getBackupJsonPath();
+        item.backupInfo.backupPath = AppPath::getBackupDir();
+        item.backupInfo.backupAssetsPath = AppPath::getBackupAssetDir();
+        item.backupInfo.backupZipPath = AppPath::getTempDir() + QLatin1Char('/') + name;
+    } catch (const std::exception &e) {
+        SnakeUtil::show(this, QStringLiteral("备份失败: ") + QString::fromUtf8(e.what()));
+        return;
+    }
+    whenReady(this, m_manager->backup(item), [this](const InterceptorResp &) {
+        SnakeUtil::show(this, QStringLiteral("备份成功"));
+    }, [this](const QString &cause) {
+        SnakeUtil::show(this, m_manager->lastRunCancelled() ? QStringLiteral("已取消备份")
+                                                            : QStringLiteral("备份失败: ") + cause);
+    });
+}
+
+void CloudWebdavItemWidget::doRestore()
+{
+    if (!doLogin()) {
+        SnakeUtil::show(this, QStringLiteral("登录失败"));
+        return;
+    }
+    setTalking(true);
+    whenReady(this, m_manager->fetch(), [this](const QList<AssetItem> &items) {
+        setTalking(false);
+        if (items.isEmpty())
+            return;
+        whenReady(this, CloudDialogUtil::showWebdavList(this, items), [this](const std::optional<AssetItem> &chosen) {
+            if (!chosen) {
+                qCDebug(lcWebDav) << "assetItem is null";
+                return;
+            }
+            whenReady(this, CloudDialogUtil::showConfirmRestoreDialog(this), [this, item = *chosen](bool confirmed) {
+                if (!confirmed) {
+                    SnakeUtil::show(this, QStringLiteral("取消恢复"));
+                    return;
+                }
+                qCDebug(lcWebDav).noquote() << "select Item = " + item.toString();
+                whenReady(this, m_manager->restore(item), [this](const InterceptorResp &) {
+                    SnakeUtil::show(this, QStringLiteral("还原成功"));
+                }, [this](const QString &cause) {
+                    SnakeUtil::show(this, m_manager->lastRunCancelled() ? QStringLiteral("已取消恢复")
+                                                                        : QStringLiteral("还原失败: ") + cause);
+                });
+            });
+        });
+    }, [this](const QString &cause) {
+        setTalking(false);
+        SnakeUtil::show(this, QStringLiteral("获取备份列表失败: ") + cause);
+    });
 }

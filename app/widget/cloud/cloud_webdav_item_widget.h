@@ -2,21 +2,47 @@
 
 #include "widget/cloud/cloud_card.h"
 
+class ChainProgressRow;
+class QLabel;
 class QPushButton;
+class UIHandler;
+class WebdavManager;
 
-// The WebDAV card as drawn from the stored account: "登录WebDav" without one, "已登录" and the
-// last-login date with one, then "备份" and "还原" side by side.
+// The WebDAV card: "登录WebDav" without a stored account, "已登录" and the last-login date with
+// one; "备份" uploads a new archive into "dayLume/", "还原" restores one chosen from there. Every
+// button is disabled while the card talks to the server or its chain runs.
 class CloudWebdavItemWidget : public CloudCard {
     Q_OBJECT
 public:
-    explicit CloudWebdavItemWidget(const CloudInfo &info, QWidget *parent = nullptr);
+    CloudWebdavItemWidget(const CloudInfo &info, WebdavManager *manager, QWidget *parent = nullptr);
+    // The cell's manager: a WebDavImpl of the stored account, not logged in yet.
+    static WebdavManager *makeManager(UIHandler *handler, QObject *parent);
+
+    void showLoginLogic();
+    // Makes the manager's CloudApi from the stored account; stamps the account's last-login time.
+    bool doLogin();
+    void doBackup();
+    void doRestore();
 
     QPushButton *loginButton() const { return m_login; }
     QPushButton *backupButton() const { return m_backup; }
     QPushButton *restoreButton() const { return m_restore; }
+    // Null while no time is known.
+    QLabel *lastLoginLabel() const { return m_last; }
+    ChainProgressRow *progressRow() const { return m_progress; }
 
 private:
-    QPushButton *m_login;
+    // The account part of the card, drawn again from the stored record.
+    void buildCloudInfo();
+    void setTalking(bool talking);
+    void updateActions();
+
+    WebdavManager *m_manager;
+    QWidget *m_account;
+    QPushButton *m_login = nullptr;
+    QLabel *m_last = nullptr;
     QPushButton *m_backup;
     QPushButton *m_restore;
+    ChainProgressRow *m_progress;
+    bool m_talking = false; // a login check or a listing is running
 };

@@ -101,7 +101,7 @@ QFuture<QList<AssetItem>> WebDavImpl::list(const QString &folder)
     auto promise = startedPromise<QList<AssetItem>>();
     const QUrl base = m_client->baseUrl();
     const auto path = m_path;
-    whenReady(m_client.get(), m_client->list(folder), [promise, base, folder, path](const QList<DavResource> &found) {
+    whenReady(m_client.get(), m_client->list(folder, true), [promise, base, folder, path](const QList<DavResource> &found) {
         const WebDavConvert convert(path);
         QList<AssetItem> items;
         for (const WebDavEntry &e : toEntries(found, base, folder))
@@ -171,6 +171,16 @@ QFuture<void> WebDavImpl::download(const AssetItem &item, TransferProgress progr
         });
     };
     whenReady(client, client->options(source), get, onError);
+    return promise->future();
+}
+
+QFuture<void> WebDavImpl::check()
+{
+    if (!m_client)
+        return notLoggedIn<void>();
+    auto promise = startedPromise<void>();
+    whenReady(m_client.get(), m_client->list(QString()), [promise](const QList<DavResource> &) { promise->finish(); },
+              [promise](const QString &error) { fail(promise, error); });
     return promise->future();
 }
 

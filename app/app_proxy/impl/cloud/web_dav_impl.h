@@ -17,10 +17,13 @@ public:
     ~WebDavImpl() override;
 
     bool login() override;
+    // A folder that does not exist yet (nothing was ever backed up) lists as empty.
     QFuture<QList<AssetItem>> list(const QString &folder) override;
     QFuture<void> upload(const AssetItem &item, TransferProgress progress = {}) override;
     QFuture<void> download(const AssetItem &item, TransferProgress progress = {}) override;
     void cancel() override;
+    // Lists the account's address once: the address is a WebDAV folder and the credentials pass.
+    QFuture<void> check();
 
     // The client after a successful login (tests tune its time-outs); null before.
     WebDavClient *client() const { return m_client.get(); }

@@ -132,13 +132,17 @@ void WebDavClient::onAuthenticationRequired(QNetworkReply *reply, QAuthenticator
     authenticator->setPassword(m_password);
 }
 
-QFuture<QList<DavResource>> WebDavClient::list(const QString &folder)
+QFuture<QList<DavResource>> WebDavClient::list(const QString &folder, bool missingIsEmpty)
 {
     auto promise = startedPromise<QList<DavResource>>();
     const QString folderPath = withSlash(folder);
-    startJob("PROPFIND", folderPath, [promise](WebDavJob *job) {
+    startJob("PROPFIND", folderPath, [promise, missingIsEmpty](WebDavJob *job) {
         if (!job->transportError().isEmpty())
             return fail(promise, job->transportError());
+        if (missingIsEmpty && job->status() == 404) {
+            promise->addResult(QList<DavResource>());
+            return promise->finish();
+        }
         if (job->status() != 207)
             return fail(promise, job->statusError());
         MultiStatus parsed = parseMultiStatus(job->body());

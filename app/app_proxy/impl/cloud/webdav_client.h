@@ -41,8 +41,9 @@ public:
     WebDavJobOptions &jobOptions() { return m_options; }
 
     // PROPFIND Depth 1 on the folder: its members (the folder itself left out). A body that is not a
-    // multistatus fails; it never reads as an empty folder.
-    QFuture<QList<DavResource>> list(const QString &folder);
+    // multistatus fails; it never reads as an empty folder. A 404 (no such folder) fails too, unless
+    // `missingIsEmpty`: then a folder that was never made has no members.
+    QFuture<QList<DavResource>> list(const QString &folder, bool missingIsEmpty = false);
     // OPTIONS with Depth 0; any 2xx passes.
     QFuture<void> options(const QString &path);
     // MKCOL; 201 or 405 (already there) pass; a 409 creates each level of the path in turn.

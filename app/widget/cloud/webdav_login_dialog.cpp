@@ -1,0 +1,122 @@
+// CloudDialogUtil::showWebDavLoginDialog: the WebDAV account form.
+#include "widget/cloud/cloud_dialog_util.h"
+
+#include "config/app_config.h"
+#include "utils/snake_util.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPromise>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+std::function<std::optional<WebDavInfo>(const std::optional<WebDavInfo> &)> CloudDialogUtil::loginAnswer;
+
+namespace {
+
+QLabel *fieldLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    QFont font = label->font();
+    font.setPixelSize(14);
+    label->setFont(font);
+    return label;
+}
+
+QLineEdit *field(const QString &name, const QString &text, QWidget *parent)
+{
+    auto *edit = new QLineEdit(text, parent);
+    edit->setObjectName(name);
+    edit->setFixedHeight(32);
+    return edit;
+}
+
+} // namespace
+
+QFuture<std::optional<WebDavInfo>> CloudDialogUtil::showWebDavLoginDialog(QWidget *parent,
+                                                                          const std::optional<WebDavInfo> &record)
+{
+    auto promise = std::make_shared<QPromise<std::optional<WebDavInfo>>>();
+    QFuture<std::optional<WebDavInfo>> future = promise->future();
+    promise->start();
+    const auto finish = [promise](const std::optional<WebDavInfo> &answer) {
+        if (promise->future().isFinished())
+            return;
+        promise->addResult(answer);
+        promise->finish();
+    };
+    if (loginAnswer) {
+        finish(loginAnswer(record));
+        return future;
+    }
+
+    auto *dialog = new QDialog(parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setObjectName(QStringLiteral("webDavLoginDialog"));
+    dialog->setWindowTitle(QStringLiteral("登录WebDav"));
+    dialog->setModal(true);
+    dialog->setFixedSize(300 + 2 * 20, 500);
+    auto *outer = new QVBoxLayout(dialog);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(dialog);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    outer->addWidget(scroll);
+    auto *content = new QWidget(scroll);
+    scroll->setWidget(content);
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(20, 20, 20, 20);
+    layout->setSpacing(8);
+
+    auto *title = new QLabel(QStringLiteral("登录WebDav"), content);
+    QFont titleFont = title->font();
+    titleFont.setPixelSize(24);
+    title->setFont(titleFont);
+    layout->addWidget(title);
+    layout->addSpacing(12);
+
+    layout->addWidget(fieldLabel(QStringLiteral("常用网址"), content));
+    auto *presets = new QComboBox(content);
+    presets->setObjectName(QStringLiteral("presets"));
+    presets->setFixedSize(300, 32);
+    presets->addItems(AppConfig::instance().webdavPresets);
+    layout->addWidget(presets);
+
+    layout->addWidget(fieldLabel(QStringLiteral("网址"), content));
+    auto *url = field(QStringLiteral("url"), record ? record->url : QString(), content);
+    layout->addWidget(url);
+    layout->addWidget(fieldLabel(QStringLiteral("用户名"), content));
+    auto *account = field(QStringLiteral("account"), record ? record->account : QString(), content);
+    layout->addWidget(account);
+    layout->addWidget(fieldLabel(QStringLiteral("密码"), content));
+    auto *password = field(QStringLiteral("password"), record ? record->password : QString(), content);
+    password->setEchoMode(QLineEdit::Password);
+    password->setStyleSheet(QStringLiteral("lineedit-password-character: 8226;")); // "•"
+    layout->addWidget(password);
+    layout->addSpacing(16);
+
+    auto *login = new QPushButton(QStringLiteral("登录"), content);
+    login->setObjectName(QStringLiteral("login"));
+    login->setFixedHeight(36);
+    layout->addWidget(login);
+    layout->addStretch(1);
+
+    QObject::connect(presets, &QComboBox::activated, url, [presets, url](int index) { url->setText(presets->itemText(index)); });
+    QObject::connect(login, &QPushButton::clicked, dialog, [dialog, url, account, password, finish] {
+        // The texts are kept as typed, only checked for emptiness.
+        if (url->text().isEmpty())
+            return SnakeUtil::show(dialog, QStringLiteral("url不能为空"));
+        if (account->text().isEmpty())
+            return SnakeUtil::show(dialog, QStringLiteral("用户名不能为空"));
+        if (password->text().isEmpty())
+            return SnakeUtil::show(dialog, QStringLiteral("密码不能为空"));
+        finish(WebDavInfo{url->text(), account->text(), password->text(), -1});
+        dialog->accept();
+    });
+    QObject::connect(dialog, &QObject::destroyed, [finish] { finish(std::nullopt); });
+    dialog->open();
+    return future;
+}

@@ -1,0 +1,260 @@
+// The WebDAV card over a real diary and real servers, pressed as a user would.
+#include "app_proxy/app_path.h"
+#include "cloud/webdav_manager.h"
+#include "dao/app_db.h"
+#include "dao/deva_diru.h"
+#include "dao/note_dao.h"
+#include "support/diary_snapshot.h"
+#include "support/fake_platform.h"
+#include "support/fixture_files.h"
+#include "support/webdav_servers.h"
+#include "utils/await.h"
+#include "utils/snake_util.h"
+#include "widget/cloud/chain_progress_row.h"
+#include "widget/cloud/cloud_dialog_util.h"
+#include "widget/cloud/cloud_item_route_widget.h"
+#include "widget/cloud/cloud_webdav_item_widget.h"
+#include "widget/cloud/cloud_widget.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+// Screenshots for review when TAVELLE_SHOTS names a folder.
+void shot(QWidget *w, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("TAVELLE_SHOTS");
+    if (!dir.isEmpty() && QDir().mkpath(dir))
+        w->window()->grab().save(dir + QLatin1Char('/') + name);
+}
+} // namespace
+
+class TestWebDavCard : public QObject {
+    Q_OBJECT
+    ApacheDavServer apache;
+    NginxDavServer nginx;
+    FakePlatform *platform = nullptr;
+    std::unique_ptr<CloudWidget> page;
+
+    DavAccount account(const QString &server)
+    {
+        if (server == QLatin1String("apache-digest"))
+            return apache.digest();
+        if (server == QLatin1String("apache-basic"))
+            return apache.basic();
+        return nginx.account();
+    }
+    void addServers()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::newRow("apache-digest") << QStringLiteral("apache-digest");
+        QTest::newRow("apache-basic") << QStringLiteral("apache-basic");
+        QTest::newRow("nginx-basic") << QStringLiteral("nginx");
+    }
+
+    CloudWebdavItemWidget *card() const { return qobject_cast<CloudWebdavItemWidget *>(page->cells().at(1)->card()); }
+    QString message() const { return SnakeUtil::currentMessage(page.get()); }
+    void openPage()
+    {
+        page = std::make_unique<CloudWidget>();
+        page->resize(1180, 800);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    }
+    // Waits until the message bar shows a text beginning with `prefix`; answers the text shown then.
+    QString waitForMessage(const QString &prefix)
+    {
+        QTest::qWaitFor([&] { return message().startsWith(prefix); }, 60000);
+        return message();
+    }
+    void store(const DavAccount &a, const QString &password)
+    {
+        DevaDiru::instance().putWebDav(WebDavInfo{a.url, a.user, password, -1});
+    }
+    Note note(const QString &title)
+    {
+        Note n;
+        n.title = title;
+        n.content = title + QStringLiteral(" body");
+        n.location = QStringLiteral("杭州"); // an empty place comes back as "" (the archive format's null/"" rule)
+        return n;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (!ApacheDavServer::available() || !NginxDavServer::available())
+            QSKIP("apache2 (mod_dav) and nginx (dav-ext) are needed: scripts/install-deps.sh");
+        for (DavTestServer *s : std::initializer_list<DavTestServer *>{&apache, &nginx}) {
+            const QString error = s->start();
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+        }
+    }
+    void init()
+    {
+        platform = &FakePlatform::install();
+        DevaDiru::instance().setHome(platform->documentsDir());
+        awaitFuture(DevaDiru::instance().open());
+        awaitFuture(AppDB::instance().open());
+        CloudDialogUtil::confirmAnswer = [] { return true; };
+        CloudDialogUtil::listAnswer = [](const QList<AssetItem> &items) { return items.first(); };
+    }
+    void cleanup()
+    {
+        page.reset();
+        CloudDialogUtil::confirmAnswer = {};
+        CloudDialogUtil::listAnswer = {};
+        CloudDialogUtil::loginAnswer = {};
+        AppDB::instance().close();
+        DevaDiru::instance().close();
+    }
+
+    void loginChecksTheAccountAndKeepsIt()
+    {
+        const DavAccount a = apache.digest();
+        openPage();
+        QCOMPARE(card()->loginButton()->text(), QStringLiteral("登录WebDav"));
+        QVERIFY(!card()->lastLoginLabel());
+        shot(page.get(), QStringLiteral("webdav_signed_out.png"));
+
+        CloudDialogUtil::loginAnswer = [a](const std::optional<WebDavInfo> &) {
+            return std::optional<WebDavInfo>(WebDavInfo{a.url, a.user, QStringLiteral("wrong"), -1});
+        };
+        card()->loginButton()->click();
+        QVERIFY2(waitForMessage(QStringLiteral("登录失败: ")).startsWith(QStringLiteral("登录失败: 用户名或密码错误")),
+                 qPrintable(message()));
+        QVERIFY(!DevaDiru::instance().getWebDav());
+
+        CloudDialogUtil::loginAnswer = [a](const std::optional<WebDavInfo> &) {
+            return std::optional<WebDavInfo>(WebDavInfo{a.url, a.user, a.password, -1});
+        };
+        card()->loginButton()->click();
+        QTRY_COMPARE(card()->loginButton()->text(), QStringLiteral("已登录"));
+        QCOMPARE(DevaDiru::instance().getWebDav()->password, a.password);
+        QVERIFY(!card()->lastLoginLabel()); // never used yet: no 1970/01/01
+        card()->doLogin();
+        QVERIFY(card()->lastLoginLabel());
+        QVERIFY(card()->lastLoginLabel()->text().startsWith(QStringLiteral("上次登录时间:")));
+        shot(page.get(), QStringLiteral("webdav_signed_in.png"));
+
+        CloudDialogUtil::loginAnswer = [](const std::optional<WebDavInfo> &) { return std::optional<WebDavInfo>(); };
+        card()->loginButton()->click();
+        QCOMPARE(waitForMessage(QStringLiteral("登录信息")), QStringLiteral("登录信息为空，登录Webdav失败"));
+    }
+
+    void backupThenRestoreRoundTrips_data() { addServers(); }
+    void backupThenRestoreRoundTrips()
+    {
+        QFETCH(QString, server);
+        const DavAccount a = account(server);
+        store(a, a.password);
+        awaitFuture(AppDB::instance().noteDao().insert(note(QStringLiteral("kept"))));
+        writeFile(AppPath::getAssetsDir() + QStringLiteral("image/p.png"), QByteArray(300000, 'q'));
+        const DiarySnapshot before = DiarySnapshot::take(AppPath::getAssetsDir());
+        openPage();
+
+        card()->backupButton()->click();
+        QVERIFY(!card()->backupButton()->isEnabled());
+        QVERIFY(!card()->restoreButton()->isEnabled());
+        QCOMPARE(waitForMessage(QStringLiteral("备份")), QStringLiteral("备份成功"));
+        QVERIFY(card()->backupButton()->isEnabled());
+        const QStringList archives = QDir(a.dataDir + QStringLiteral("/dayLume")).entryList(QDir::Files);
+        QCOMPARE(archives.size(), 1);
+        QVERIFY(archives.first().endsWith(QLatin1String("-backup.zip")));
+        QVERIFY(QFileInfo(a.dataDir + QStringLiteral("/dayLume/") + archives.first()).size() > 1000);
+
+        // The diary changes after the backup; the restore brings the backed-up one back.
+        awaitFuture(AppDB::instance().noteDao().insert(note(QStringLiteral("later"))));
+        QFile::remove(AppPath::getAssetsDir() + QStringLiteral("image/p.png"));
+        QList<AssetItem> listed;
+        CloudDialogUtil::listAnswer = [&listed](const QList<AssetItem> &items) {
+            listed = items;
+            return items.first();
+        };
+        card()->restoreButton()->click();
+        QCOMPARE(waitForMessage(QStringLiteral("还原")), QStringLiteral("还原成功"));
+        QCOMPARE(listed.size(), 1);
+        QCOMPARE(listed.first().name, archives.first());
+        QCOMPARE(listed.first().cloudPath, QStringLiteral("/dayLume/") + archives.first());
+        QVERIFY(listed.first().modifyTime > 0);
+        const DiarySnapshot after = DiarySnapshot::take(AppPath::getAssetsDir());
+        QCOMPARE(after.rows, before.rows);
+        QCOMPARE(after.files.keys(), before.files.keys());
+        QVERIFY(after == before);
+        // The whole archive was downloaded, and nothing half-written stayed beside it.
+        QCOMPARE(QDir(AppPath::getRestoreDir()).entryList(QDir::Files | QDir::Hidden), QStringList{archives.first()});
+    }
+
+    void failuresLeaveTheDiaryAndSayWhy_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("serverDown");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("wrong password, Digest") << "apache-digest" << "nope" << false << "用户名或密码错误";
+        QTest::newRow("wrong password, nginx") << "nginx" << "nope" << false << "用户名或密码错误";
+        QTest::newRow("server down") << "down" << "" << true << "无法连接服务器";
+    }
+    void failuresLeaveTheDiaryAndSayWhy()
+    {
+        QFETCH(QString, server);
+        QFETCH(QString, password);
+        QFETCH(bool, serverDown);
+        QFETCH(QString, expected);
+        NginxDavServer gone;
+        DavAccount a;
+        if (serverDown) {
+            QVERIFY(gone.start().isEmpty());
+            a = gone.account();
+            gone.stop();
+            password = a.password;
+        } else {
+            a = account(server);
+        }
+        store(a, password);
+        awaitFuture(AppDB::instance().noteDao().insert(note(QStringLiteral("mine"))));
+        const DiarySnapshot before = DiarySnapshot::take(AppPath::getAssetsDir());
+        openPage();
+        card()->backupButton()->click();
+        QString shown = waitForMessage(QStringLiteral("备份"));
+        QVERIFY2(shown.startsWith(QStringLiteral("备份失败: ")) && shown.contains(expected), qPrintable(shown));
+        QVERIFY(!shown.contains(password));
+        card()->restoreButton()->click();
+        shown = waitForMessage(QStringLiteral("获取备份列表"));
+        QVERIFY2(shown.startsWith(QStringLiteral("获取备份列表失败: ")) && shown.contains(expected), qPrintable(shown));
+        QVERIFY(DiarySnapshot::take(AppPath::getAssetsDir()) == before);
+        QVERIFY(card()->restoreButton()->isEnabled());
+    }
+
+    void emptyPasswordIsALoginFailureThatStillStampsTheDate()
+    {
+        store(apache.basic(), QString());
+        openPage();
+        card()->backupButton()->click();
+        QCOMPARE(waitForMessage(QStringLiteral("登录")), QStringLiteral("登录失败"));
+        QVERIFY(card()->lastLoginLabel());
+    }
+
+    void restoreBeforeAnyBackupShowsNothing()
+    {
+        const DavAccount a = apache.basic();
+        QDir(a.dataDir + QStringLiteral("/dayLume")).removeRecursively();
+        store(a, a.password);
+        bool listShown = false;
+        CloudDialogUtil::listAnswer = [&listShown](const QList<AssetItem> &) {
+            listShown = true;
+            return std::optional<AssetItem>();
+        };
+        openPage();
+        card()->restoreButton()->click();
+        QTRY_VERIFY(card()->restoreButton()->isEnabled());
+        QTest::qWait(100);
+        QVERIFY(!listShown);
+        QCOMPARE(message(), QString());
+    }
+};
+
+QTEST_MAIN(TestWebDavCard)
+#include "test_webdav_card.moc"
