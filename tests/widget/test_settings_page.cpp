@@ -1,0 +1,155 @@
+#include "app_main.h"
+#include "config/app_config.h"
+#include "dao/app_db.h"
+#include "dao/deva_diru.h"
+#include "my_app.h"
+#include "provider/user_provider.h"
+#include "support/fake_platform.h"
+#include "platform/platform.h"
+#include "utils/report_util.h"
+#include "utils/snake_util.h"
+#include "widget/about/about_widget.h"
+#include "widget/about/flow_row.h"
+#include "widget/feedback/feedback_widget.h"
+#include "widget/home/home_left_expand_widget.h"
+#include "widget/home/home_left_shrink_widget.h"
+#include "widget/home/login_area.h"
+#include "widget/home_page.h"
+#include "widget/setting/setting_widget.h"
+#include "widget/setting/setting_wrap_widget.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QTest>
+
+// The settings page inside the running app: panel style, sign-out, launch statistics, About.
+class TestSettingsPage : public QObject {
+    Q_OBJECT
+    std::unique_ptr<QMainWindow> window;
+
+    HomePage *home() { return static_cast<MyApp *>(window->centralWidget())->homePage(); }
+    void start()
+    {
+        window = std::make_unique<QMainWindow>();
+        window->resize(1400, 800);
+        QCOMPARE(AppMain::start(*window), 0);
+        window->show();
+    }
+    void stop()
+    {
+        window.reset();
+        AppDB::instance().close();
+        DevaDiru::instance().close();
+    }
+    SettingWidget *openSettings()
+    {
+        home()->getItemFunctions(5);
+        auto *wrap = qobject_cast<SettingWrapWidget *>(home()->contentPage());
+        return wrap ? qobject_cast<SettingWidget *>(wrap->shownPage()) : nullptr;
+    }
+    LoginArea *loginArea() { return home()->panel()->findChild<LoginArea *>(); }
+
+private slots:
+    void initTestCase()
+    {
+        qunsetenv("TAVELLE_SERVICE_URL");
+        AppConfig::reload();
+        AppMain::setFailurePresenter([](QMainWindow &, const QString &text) { qWarning() << text; });
+    }
+    void init() { FakePlatform::install(); }
+    void cleanup() { stop(); }
+
+    void panelStyleSwitchesAtOnceAndHoldsAfterARestart()
+    {
+        start();
+        SettingWidget *page = openSettings();
+        QVERIFY(page);
+        QVERIFY(page->segment(0)->isChecked()); // nothing stored: narrow
+        QVERIFY(qobject_cast<HomeLeftShrinkWidget *>(home()->panel()));
+
+        QTest::mouseClick(page->segment(1), Qt::LeftButton);
+        QVERIFY(qobject_cast<HomeLeftExpandWidget *>(home()->panel()));
+        QCOMPARE(home()->panel()->selectedIndex(), 1); // a fresh panel highlights the timeline
+        QCOMPARE(home()->contentPage()->parentWidget(), home()); // the settings page stays
+        QTest::mouseClick(page->segment(1), Qt::LeftButton); // already selected: nothing changes
+        QVERIFY(page->segment(1)->isChecked());
+
+        stop();
+        start();
+        QTRY_VERIFY(qobject_cast<HomeLeftExpandWidget *>(home()->panel()));
+        QVERIFY(openSettings()->segment(1)->isChecked());
+    }
+
+    void signOutShowsTheSignInButtonInBothPanels()
+    {
+        start();
+        UserProvider::of(home())->setUserInfo(UserInfo{QString(), 7, "u", 1660000000000, QStringLiteral("小明"), "o"});
+        QVERIFY(loginArea()->isSignedIn());
+        QTest::mouseClick(openSettings()->signOutButton(), Qt::LeftButton);
+        QVERIFY(!loginArea()->isSignedIn());
+        QVERIFY(!DevaDiru::instance().getUser());
+        // Signed out already: stays signed out, nothing breaks.
+        QTest::mouseClick(openSettings()->signOutButton(), Qt::LeftButton);
+        QVERIFY(!loginArea()->isSignedIn());
+        QTest::mouseClick(openSettings()->segment(1), Qt::LeftButton);
+        QVERIFY(qobject_cast<QPushButton *>(loginArea()->entry()));
+        QCOMPARE(static_cast<QPushButton *>(loginArea()->entry())->text(), QStringLiteral("登录"));
+    }
+
+    void signInWithoutServiceSaysSoInOneLine()
+    {
+        start();
+        QTest::mouseClick(loginArea()->entry(), Qt::LeftButton);
+        QTRY_COMPARE(SnakeUtil::currentMessage(home()), AppConfig::noServiceMessage());
+        QVERIFY(static_cast<FakePlatform &>(Platform::instance()).openedUrls.isEmpty());
+    }
+
+    void launchStatisticsSwitchIsStored()
+    {
+        start();
+        QCheckBox *box = openSettings()->launchReportSwitch();
+        QVERIFY(box->isChecked()); // on by default
+        box->click();
+        QVERIFY(!ReportUtil::isLaunchReportEnabled());
+        stop();
+        start();
+        QVERIFY(!openSettings()->launchReportSwitch()->isChecked());
+    }
+
+    void aboutTakesThePlaceAndTheSettingsEntryComesBack()
+    {
+        start();
+        QTest::mouseClick(openSettings()->aboutButton(), Qt::LeftButton);
+        auto *wrap = qobject_cast<SettingWrapWidget *>(home()->contentPage());
+        QCOMPARE(wrap->pageValue(), 0);
+        auto *about = qobject_cast<AboutWidget *>(wrap->shownPage());
+        QVERIFY(about);
+        const QStringList lines = about->descriptionLines();
+        QCOMPARE(lines.size(), 8);
+        QCOMPARE(lines[0], QString(10, ' ') + QStringLiteral("有一个瞬间，我想要一个地方来记录我生活的点点滴滴。"));
+        QCOMPARE(lines[2], QString(10, ' ') + QStringLiteral("这也是我们写出「Tavelle」的初衷。"));
+        QCOMPARE(lines[7], QString(75, ' ') + QStringLiteral("- 2022 夏天"));
+        QVERIFY(openSettings());
+    }
+
+    void developerGridWrapsWhenNarrow()
+    {
+        QWidget host;
+        auto *flow = new FlowRow(&host, 30, 20);
+        for (int i = 0; i < 5; ++i) {
+            auto *w = new QWidget(&host);
+            w->setFixedSize(120, 40);
+            flow->addWidget(w);
+        }
+        flow->setGeometry(QRect(0, 0, 800, 100));
+        QCOMPARE(flow->lineCount(), 1);
+        flow->setGeometry(QRect(0, 0, 400, 200));
+        QCOMPARE(flow->lineCount(), 3);
+        QCOMPARE(flow->heightForWidth(400), 3 * 40 + 2 * 20);
+    }
+};
+
+QTEST_MAIN(TestSettingsPage)
+#include "test_settings_page.moc"
