@@ -74,7 +74,7 @@ QWidget *AboutWidget::buildDescCard()
     QWidget *card = page_parts::card(this);
     card->setFixedHeight(kCardHeight);
     auto *row = new QHBoxLayout(card);
-    row->setContentsMargins(40, 30, 40, 30);
+    row->setContentsMargins(40, 16, 40, 12);
     row->setSpacing(40);
     row->addWidget(new LogoWidget(card), 0, Qt::AlignTop);
 
@@ -87,9 +87,9 @@ QWidget *AboutWidget::buildDescCard()
     m_description->setTextFormat(Qt::RichText);
     QStringList html;
     for (const QString &line : lines)
-        html << line.toHtmlEscaped().replace(QLatin1Char(' '), QStringLiteral("&nbsp;"));
-    // Line height 2.5 times the font size.
-    m_description->setText(QStringLiteral("<div style=\"line-height:250%; color:#333333;\">") +
+        html << line.toHtmlEscaped();
+    // Line height 2.5 times the font size; "pre" keeps the indentation.
+    m_description->setText(QStringLiteral("<div style=\"white-space:pre; font-size:12px; line-height:250%; color:#333333;\">") +
                            html.join(QStringLiteral("<br>")) + QStringLiteral("</div>"));
     m_description->setProperty("plainLines", lines);
     m_description->setTextInteractionFlags(Qt::TextSelectableByMouse);
