@@ -27,6 +27,7 @@ const QList<CommandSpec> &commands()
         {"stats", {"view"}, {}, 0, 0, "stats takes no words"},
         {"backup", {}, {}, 1, 1, "backup needs exactly one DIR"},
         {"restore", {}, {}, 1, 1, "restore needs exactly one FILE (.zip or .json)"},
+        {"webdav", {}, {}, 1, 3, "webdav needs login URL USER, backup, list or restore NAME"},
     };
     return commandTable;
 }

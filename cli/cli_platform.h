@@ -9,6 +9,9 @@ public:
     explicit CliPlatform(QString home);
     ~CliPlatform() override;
     CredentialStore &credentials() override { return *m_noSecrets; }
+    // The "webdav" commands need the account's password: they use the system keyring (Secret
+    // Service), and fail with its cause when it cannot be reached.
+    void useKeyring();
 
 private:
     std::unique_ptr<CredentialStore> m_noSecrets;

@@ -6,6 +6,7 @@
 #include "settings_commands.h"
 #include "stats_commands.h"
 #include "usage.h"
+#include "webdav_commands.h"
 
 #include "utils/app_error.h"
 #include "utils/log.h"
@@ -40,6 +41,8 @@ int run(const QStringList &arguments)
         return runStatsCommand(args, session);
     if (isBackupCommand(args.command))
         return runBackupCommand(args, session);
+    if (isWebDavCommand(args.command))
+        return runWebDavCommand(args, session);
     return runSettingsCommand(args, session);
 }
 
