@@ -16,8 +16,13 @@
 #include "widget/cloud/cloud_webdav_item_widget.h"
 #include "widget/cloud/cloud_widget.h"
 
+#include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QRandomGenerator>
 #include <QPushButton>
 #include <QTest>
 
@@ -235,6 +240,87 @@ private slots:
         card()->backupButton()->click();
         QCOMPARE(waitForMessage(QStringLiteral("登录")), QStringLiteral("登录失败"));
         QVERIFY(card()->lastLoginLabel());
+    }
+
+    void listDialogAnswersTheTappedRow()
+    {
+        openPage();
+        CloudDialogUtil::listAnswer = {};
+        QList<AssetItem> items;
+        for (int i = 0; i < 3; ++i) {
+            AssetItem item;
+            item.name = QStringLiteral("2024-03-0%1-21-07-backup.zip").arg(5 - i);
+            item.modifyTime = QDateTime(QDate(2024, 3, 5 - i), QTime(21, 7)).toMSecsSinceEpoch();
+            items << item;
+        }
+        const QFuture<std::optional<AssetItem>> answer = CloudDialogUtil::showWebdavList(page.get(), items);
+        auto *dialog = page->findChild<QDialog *>(QStringLiteral("webdavListDialog"));
+        QVERIFY(dialog);
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QCOMPARE(dialog->size(), QSize(394, 525));
+        auto *list = dialog->findChild<QListView *>(QStringLiteral("backups"));
+        QCOMPARE(list->model()->rowCount(), 3);
+        QCOMPARE(list->model()->index(1, 0).data().toString(), items.at(1).name);
+        const QString dir = qEnvironmentVariable("TAVELLE_SHOTS");
+        if (!dir.isEmpty())
+            dialog->grab().save(dir + QStringLiteral("/webdav_list_dialog.png"));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 0)).center());
+        QTRY_VERIFY(answer.isFinished());
+        QCOMPARE(answer.result()->name, items.at(1).name);
+
+        // Closed without a choice: nothing.
+        const QFuture<std::optional<AssetItem>> closed = CloudDialogUtil::showWebdavList(page.get(), items);
+        page->findChildren<QDialog *>(QStringLiteral("webdavListDialog")).last()->reject();
+        QTRY_VERIFY(closed.isFinished());
+        QVERIFY(!closed.result());
+    }
+
+    void loginDialogValidatesAndHidesThePassword()
+    {
+        openPage();
+        const QFuture<std::optional<WebDavInfo>> answer = CloudDialogUtil::showWebDavLoginDialog(
+            page.get(), WebDavInfo{QStringLiteral("https://h/dav/"), QStringLiteral("me"), QStringLiteral("pw"), 5});
+        auto *dialog = page->findChild<QDialog *>(QStringLiteral("webDavLoginDialog"));
+        QVERIFY(dialog);
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        auto *password = dialog->findChild<QLineEdit *>(QStringLiteral("password"));
+        QCOMPARE(password->echoMode(), QLineEdit::Password);
+        auto *presets = dialog->findChild<QComboBox *>(QStringLiteral("presets"));
+        QCOMPARE(presets->count(), 2);
+        QVERIFY(presets->itemText(0).startsWith(QLatin1String("https://")) && presets->itemText(0).endsWith(QLatin1String("/dav/")));
+        const QString dir = qEnvironmentVariable("TAVELLE_SHOTS");
+        if (!dir.isEmpty())
+            dialog->grab().save(dir + QStringLiteral("/webdav_login_dialog.png"));
+        auto *url = dialog->findChild<QLineEdit *>(QStringLiteral("url"));
+        url->clear();
+        dialog->findChild<QPushButton *>(QStringLiteral("login"))->click();
+        QCOMPARE(SnakeUtil::currentMessage(dialog), QStringLiteral("url不能为空"));
+        QVERIFY(!answer.isFinished());
+        presets->activated(1);
+        QCOMPARE(url->text(), presets->itemText(1));
+        dialog->findChild<QPushButton *>(QStringLiteral("login"))->click();
+        QTRY_VERIFY(answer.isFinished());
+        QCOMPARE(*answer.result(), (WebDavInfo{presets->itemText(1), QStringLiteral("me"), QStringLiteral("pw"), -1}));
+    }
+
+    void runningTransferShowsBytesAndDisablesTheCard()
+    {
+        const DavAccount a = apache.digest();
+        store(a, a.password);
+        QRandomGenerator gen(7);
+        for (int i = 0; i < 4; ++i) {
+            QByteArray bytes(8 << 20, Qt::Uninitialized);
+            gen.fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
+            writeFile(AppPath::getAssetsDir() + QStringLiteral("image/big%1.png").arg(i), bytes);
+        }
+        openPage();
+        card()->backupButton()->click();
+        QVERIFY(QTest::qWaitFor([&] { return card()->progressRow()->stepText().startsWith(QStringLiteral("正在上传 ")); }, 60000));
+        QVERIFY(!card()->loginButton()->isEnabled());
+        QVERIFY(!card()->restoreButton()->isEnabled());
+        shot(page.get(), QStringLiteral("webdav_upload_running.png"));
+        QCOMPARE(waitForMessage(QStringLiteral("备份")), QStringLiteral("备份成功"));
+        QVERIFY(card()->loginButton()->isEnabled());
     }
 
     void restoreBeforeAnyBackupShowsNothing()

@@ -44,7 +44,7 @@ CloudWebdavItemWidget::CloudWebdavItemWidget(const CloudInfo &info, WebdavManage
     m_account = new QWidget(this);
     auto *accountLayout = new QVBoxLayout(m_account);
     accountLayout->setContentsMargins(0, 0, 0, 0);
-    accountLayout->setSpacing(10);
+    accountLayout->setSpacing(4);
     body()->addWidget(m_account);
 
     auto *row = new QHBoxLayout;
@@ -85,7 +85,9 @@ void CloudWebdavItemWidget::buildCloudInfo()
         pal.setColor(QPalette::WindowText, QColor(0xFF9E9E9E));
         m_last->setPalette(pal);
         layout->addWidget(m_last);
+        m_last->show();
     }
+    m_login->show(); // at once, not at the layout's next pass (a grab right after sees it)
     updateActions();
 }
 
@@ -97,8 +99,12 @@ void CloudWebdavItemWidget::setTalking(bool talking)
 
 void CloudWebdavItemWidget::updateActions()
 {
-    const bool idle = !m_talking && !m_manager->isRunning();
+    const bool running = m_manager->isRunning();
+    const bool idle = !m_talking && !running;
     m_login->setEnabled(idle);
+    // The progress row takes the date line's room while a chain runs (the card's height is fixed).
+    if (m_last)
+        m_last->setVisible(!running);
     m_backup->setEnabled(idle);
     m_restore->setEnabled(idle);
 }

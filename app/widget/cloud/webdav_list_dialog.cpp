@@ -101,6 +101,7 @@ QFuture<std::optional<AssetItem>> CloudDialogUtil::showWebdavList(QWidget *paren
         finish(items.value(index.row()));
         dialog->accept();
     });
+    QObject::connect(dialog, &QDialog::rejected, dialog, [finish] { finish(std::nullopt); });
     QObject::connect(dialog, &QObject::destroyed, [finish] { finish(std::nullopt); });
     dialog->open();
     return future;

@@ -116,6 +116,7 @@ QFuture<std::optional<WebDavInfo>> CloudDialogUtil::showWebDavLoginDialog(QWidge
         finish(WebDavInfo{url->text(), account->text(), password->text(), -1});
         dialog->accept();
     });
+    QObject::connect(dialog, &QDialog::rejected, dialog, [finish] { finish(std::nullopt); });
     QObject::connect(dialog, &QObject::destroyed, [finish] { finish(std::nullopt); });
     dialog->open();
     return future;
