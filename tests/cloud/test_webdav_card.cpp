@@ -233,6 +233,16 @@ private slots:
         QVERIFY(card()->restoreButton()->isEnabled());
     }
 
+    void anotherAccountTakesTheOldPasswordOutOfTheKeyring()
+    {
+        auto &secrets = static_cast<MemoryCredentialStore &>(platform->credentials()).secrets;
+        DevaDiru::instance().putWebDav(WebDavInfo{QStringLiteral("https://a/dav/"), QStringLiteral("x"), QStringLiteral("old-secret"), -1});
+        DevaDiru::instance().putWebDav(WebDavInfo{QStringLiteral("https://a/dav/"), QStringLiteral("x"), QStringLiteral("renewed"), 3});
+        QTRY_COMPARE(secrets.values(), QStringList{QStringLiteral("renewed")});
+        DevaDiru::instance().putWebDav(WebDavInfo{QStringLiteral("https://b/dav/"), QStringLiteral("y"), QStringLiteral("new-secret"), -1});
+        QTRY_COMPARE(secrets.values(), QStringList{QStringLiteral("new-secret")});
+    }
+
     void emptyPasswordIsALoginFailureThatStillStampsTheDate()
     {
         store(apache.basic(), QString());
