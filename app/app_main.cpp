@@ -10,12 +10,16 @@
 #include "utils/await.h"
 #include "utils/log.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTranslator>
 
 namespace {
 std::function<void(QMainWindow &, const QString &)> &presenter()
@@ -89,6 +93,26 @@ bool openDatabase(QMainWindow &window, QStringList &notes)
     }
 }
 
+constexpr int kMinimumWidth = 1000;
+constexpr int kMinimumHeight = 620;
+
+// Qt's own dialogs and buttons (file chooser, message boxes) in the user's language.
+void installQtTranslations()
+{
+    static bool installed = false;
+    if (installed || !QCoreApplication::instance())
+        return;
+    installed = true;
+    const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    for (const QString &name : {QStringLiteral("qtbase"), QStringLiteral("qt")}) {
+        auto *translator = new QTranslator(QCoreApplication::instance());
+        if (translator->load(QLocale(), name, QStringLiteral("_"), dir))
+            QCoreApplication::installTranslator(translator);
+        else
+            delete translator;
+    }
+}
+
 void checkPictures(QStringList &notes)
 {
     const QFileInfo pictures(AppPath::getAssetsDir() + QStringLiteral("image"));
@@ -124,6 +148,9 @@ int AppMain::start(QMainWindow &window)
         notes << DevaDiru::instance().recoveryNotes();
         checkPictures(notes);
         step = QStringLiteral("显示界面");
+        installQtTranslations();
+        // Below this the editor would cover the note list.
+        window.setMinimumSize(kMinimumWidth, kMinimumHeight);
         window.setCentralWidget(new MyApp(&window));
     } catch (...) {
         const std::exception_ptr error = std::current_exception();

@@ -41,6 +41,8 @@ private slots:
         QTest::newRow("closing before opening") << "![a)b](x.png)" << "";
         QTest::newRow("alt with line break is no link") << "![a\nb](x.png)" << "";
         QTest::newRow("two on a line: up to the first )") << "![](a.png) and ![](b.png)" << "a.png";
+        QTest::newRow("angle brackets keep spaces and brackets")
+            << "![](<assets:///image/a (1) b.png>) x" << "<A>image/a (1) b.png";
         QTest::newRow("only the first scheme replaced")
             << "![](assets:///image/assets:///b.png)" << "<A>image/assets:///b.png";
     }
@@ -61,12 +63,13 @@ private slots:
         QCOMPARE(model.index(1).data(NoteListModel::PictureRole).toString(), QString());
         QCOMPARE(model.index(2).data(NoteListModel::PictureRole).toString(), QString());
 
-        // An edited body keeps the picture the card was first shown with, until a reload.
+        // An edited body shows its new picture on the card at once.
         notes->at(0)->content = QStringLiteral("![](changed.png)");
         model.noteChanged(1);
-        QCOMPARE(model.pictureAt(0), QString("a.png"));
-        model.reload();
         QCOMPARE(model.pictureAt(0), QString("changed.png"));
+        notes->at(0)->content = QStringLiteral("![](later.png)");
+        model.reload();
+        QCOMPARE(model.pictureAt(0), QString("later.png"));
     }
 
     void displayTextAndHighlight()

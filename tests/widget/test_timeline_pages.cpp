@@ -8,6 +8,7 @@
 #include "widget/common/editor/markdown_editor_wrap_widget.h"
 #include "widget/common/note_list/note_list_model.h"
 #include "widget/common/note_list/note_list_widget.h"
+#include "widget/common/title/note_action.h"
 #include "widget/time_line/timeline_widget.h"
 #include "widget/trash/trash_widget.h"
 
@@ -98,6 +99,40 @@ private slots:
         QCOMPARE(timeline->currentNote()->id, 3);
         QVERIFY(!editorOf(timeline)->isReadOnly());
         QCOMPARE(timeline->list()->selectedPosition(), 0);
+    }
+
+    // "+" puts the cursor in the new note's title; a new note left untouched leaves no card.
+    void anAddedNoteTakesTheFocusAndGoesIfLeftUntouched_data()
+    {
+        QTest::addColumn<bool>("typed");
+        QTest::newRow("untouched") << false;
+        QTest::newRow("titled") << true;
+    }
+    void anAddedNoteTakesTheFocusAndGoesIfLeftUntouched()
+    {
+        QFETCH(bool, typed);
+        for (const Note &n : {makeNote(2, "b"), makeNote(1, "a")})
+            awaitFuture(dao().insert(n));
+        NoteListWrap wrap;
+        *wrap.notes = toNoteList(awaitFuture(dao().getByTimeDesc()));
+        auto *timeline = new TimelineWidget(wrap);
+        page.reset(timeline);
+        page->resize(1200, 700);
+        page->show();
+
+        timeline->list()->actionCallback(QString(), NoteAction::Add);
+        QCOMPARE(timeline->list()->model()->rowCount(), 3);
+        MarkdownEditorWrapWidget *editor = editorOf(timeline);
+        QCOMPARE(timeline->currentNote(), wrap.notes->first());
+        QCOMPARE(page->focusWidget(), static_cast<QWidget *>(editor->titleField()));
+        if (typed)
+            QTest::keyClicks(editor->titleField(), QStringLiteral("t"));
+
+        timeline->list()->openCard(2);
+        QCOMPARE(timeline->currentNote()->id, 1);
+        QCOMPARE(timeline->list()->model()->rowCount(), typed ? 3 : 2);
+        QCOMPARE(awaitFuture(dao().getByTimeDesc()).size(), typed ? 3 : 2);
+        QCOMPARE(timeline->list()->selectedPosition(), typed ? 2 : 1);
     }
 };
 

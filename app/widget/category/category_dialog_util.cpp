@@ -177,7 +177,8 @@ QDialog *CategoryDialogUtil::selectPictureDialog(QWidget *parent, std::function<
         // The desktop chooser runs its own event loop, during which the page (and this dialog
         // with it) may go away.
         const QPointer<QDialog> alive(dialog);
-        const QStringList chosen = Platform::instance().chooseFiles(dialog, QStringLiteral("选择图片"), QString());
+        const QStringList chosen = Platform::instance().chooseFiles(dialog, QStringLiteral("选择图片"),
+                                                                    QStringLiteral("图片 (*.png *.jpg *.jpeg *.gif *.webp *.bmp)"));
         if (!alive || !PictureUtil::isPickerPicture(chosen))
             return;
         const std::optional<QString> copy = copyToPictureFolder(chosen.first());

@@ -8,6 +8,7 @@
 #include "widget/common/editor/markdown_editor_wrap_widget.h"
 
 #include <QHBoxLayout>
+#include <QLineEdit>
 
 TimelineWidget::TimelineWidget(NoteListWrap wrap, std::function<void()> backToGrid, QWidget *parent)
     : QWidget(parent), m_wrap(std::move(wrap)), m_backToGrid(std::move(backToGrid)),
@@ -24,12 +25,33 @@ TimelineWidget::TimelineWidget(NoteListWrap wrap, std::function<void()> backToGr
     m_list = new NoteListWidget(m_wrap, this);
     m_layout->addWidget(m_list);
     connect(m_list, &NoteListWidget::itemSelected, this, &TimelineWidget::onItemSelected);
+    connect(m_list, &NoteListWidget::noteAdded, this, &TimelineWidget::onNoteAdded);
     // The page opens on its own list's first note: on the trash page or in a category, the
     // editor never shows a note from outside the list.
     if (!m_wrap.notes->isEmpty())
         showNote(m_wrap.notes->first());
     else
         showEmpty();
+}
+
+TimelineWidget::~TimelineWidget() { dropUntouched(); }
+
+void TimelineWidget::onNoteAdded(const NotePtr &note)
+{
+    // The user means to write: the cursor goes to the title at once.
+    m_fresh = note;
+    m_freshAsAdded = *note;
+    if (auto *page = qobject_cast<MarkdownEditorWrapWidget *>(m_page); page && m_current == note)
+        page->titleField()->setFocus(Qt::OtherFocusReason);
+}
+
+void TimelineWidget::dropUntouched()
+{
+    // A note added and left exactly as it was (no title, no text, no field changed) leaves no
+    // "(无标题)" card behind when another note is opened or the page closes.
+    const NotePtr fresh = std::exchange(m_fresh, nullptr);
+    if (fresh && *fresh == m_freshAsAdded && fresh->title.isEmpty() && fresh->content.isEmpty())
+        m_list->dropNote(fresh);
 }
 
 void TimelineWidget::showEmpty()
@@ -49,13 +71,16 @@ void TimelineWidget::onItemSelected(const NoteList &notes, int position)
             showEmpty();
         return;
     }
-    logLine(QStringLiteral("main = ") + QString::fromStdString(notes[position]->toJson().dump()));
+    // The id only: a log never carries what the user wrote.
+    logLine(QStringLiteral("main = %1").arg(notes[position]->id));
     showNote(notes[position]);
 }
 
-void TimelineWidget::showNote(const NotePtr &note, bool hasRow, bool readOnly)
+void TimelineWidget::showNote(NotePtr note, bool hasRow, bool readOnly)
 {
     const bool samePage = m_page && m_current && m_current->id == note->id && m_current == note;
+    if (m_fresh && m_fresh != note)
+        dropUntouched();
     m_current = note;
     m_list->selectNote(note->id);
     if (samePage)

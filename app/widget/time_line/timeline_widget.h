@@ -13,6 +13,7 @@ class TimelineWidget : public QWidget {
     Q_OBJECT
 public:
     explicit TimelineWidget(NoteListWrap wrap, std::function<void()> backToGrid = {}, QWidget *parent = nullptr);
+    ~TimelineWidget() override;
 
     NotePtr currentNote() const { return m_current; }
     NoteListWidget *list() const { return m_list; }
@@ -22,12 +23,15 @@ public slots:
     // Makes `note` current; a note with another id gets a fresh page. `hasRow` is false only for
     // the blank note shown while the diary has no live note: its first change stores it.
     // A read-only page shows the note without letting it change (trash, nothing to show).
-    void showNote(const NotePtr &note, bool hasRow = true, bool readOnly = false);
+    // Takes its own reference: the list the note came from may change meanwhile.
+    void showNote(NotePtr note, bool hasRow = true, bool readOnly = false);
 
 private:
     void onItemSelected(const NoteList &notes, int position);
     void onNoteCreated(const NotePtr &note);
     void showEmpty();
+    void onNoteAdded(const NotePtr &note);
+    void dropUntouched();
 
     NoteListWrap m_wrap;
     std::function<void()> m_backToGrid;
@@ -35,5 +39,7 @@ private:
     NoteListWidget *m_list = nullptr;
     QWidget *m_page = nullptr;
     bool m_hasRow = true;
+    NotePtr m_fresh;     // added by the user and not yet shown to be kept
+    Note m_freshAsAdded; // how it looked when added
     QHBoxLayout *m_layout = nullptr;
 };

@@ -74,7 +74,7 @@ void MarkdownToolBar::addWrapWithStartEnd(const QString &start, const QString &e
         return;
     const auto [s, e] = *selection;
     const QString piece = start + m_controller->text().mid(s, e - s) + end;
-    logLine(QStringLiteral("start = %1  end = %2  content = %3").arg(s).arg(e).arg(piece));
+    logLine(QStringLiteral("start = %1  end = %2  content = %3 characters").arg(s).arg(e).arg(piece.size()));
     m_controller->replace(s, e, piece, s + int(start.size()) + (e - s));
 }
 

@@ -140,7 +140,7 @@ void NoteListWidget::actionCallback(const QVariant &data, int actionIndex)
 void NoteListWidget::openCard(int position)
 {
     if (const NotePtr note = m_model->noteAt(position))
-        logLine(QStringLiteral("buildNoteItem note = ") + QString::fromStdString(note->toJson().dump()));
+        logLine(QStringLiteral("buildNoteItem note = %1").arg(note->id));
     m_model->setSelected(position);
     if (const NotePtr note = m_model->noteAt(position))
         m_openId = note->id;
@@ -157,9 +157,25 @@ void NoteListWidget::insertNote(const NotePtr &note)
         SnakeUtil::show(this, QStringLiteral("保存失败: ") + userCause(error));
     });
     m_model->setSelected(0);
+    m_openId = note->id;
     emit itemSelected(*m_wrap.notes, 0);
     rebuild();
     m_view->scrollToTop();
+    emit noteAdded(note);
+}
+
+void NoteListWidget::dropNote(const NotePtr &note)
+{
+    const int i = m_model->rowOf(note);
+    if (i < 0)
+        return;
+    m_model->removeAt(i);
+    if (m_model->selected() > i)
+        m_model->setSelected(m_model->selected() - 1);
+    // Also from a page going away at exit: the delete is queued before the database closes.
+    if (AppDB::instance().isOpen())
+        noteDao().remove(note->id);
+    rebuild();
 }
 
 void NoteListWidget::replaceNotes(const QList<Note> &notes)

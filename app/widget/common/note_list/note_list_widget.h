@@ -47,6 +47,8 @@ public:
     // way back ("撤销"); in the trash it is deleted for good after a confirmation.
     void deleteNote(const NotePtr &note);
     void restoreFromTrash(const NotePtr &note);
+    // Removes a note that was added and never touched: no card and no row are left of it.
+    void dropNote(const NotePtr &note);
     void changeCategory(const NotePtr &note, qint64 categoryId);
 
 public slots:
@@ -62,6 +64,8 @@ signals:
     // A note is to be shown: `notes` is the list and `position` the note in it; -1 when the
     // list has just become empty.
     void itemSelected(const NoteList &notes, int position);
+    // A new note was added by "+" or Ctrl+N and is now shown (after itemSelected).
+    void noteAdded(const NotePtr &note);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -16,21 +16,21 @@ QString extractImage(const QString &content)
     if (!match.hasMatch())
         return {};
     const QString link = match.captured(0);
-    const qsizetype open = link.indexOf(QStringLiteral("]("));
+    const qsizetype open = link.indexOf(QLatin1Char('('));
     if (open < 0)
         return {};
     // "<…>" holds a target with spaces or brackets whole.
-    if (link.mid(open + 2, 1) == QLatin1String("<")) {
-        const qsizetype close = link.indexOf(QLatin1Char('>'), open + 3);
+    if (link.mid(open + 1, 1) == QLatin1String("<")) {
+        const qsizetype close = link.indexOf(QLatin1Char('>'), open + 2);
         if (close < 0)
             return {};
-        QString target = link.mid(open + 3, close - open - 3);
+        QString target = link.mid(open + 2, close - open - 2);
         return target.replace(QStringLiteral("%3C"), QStringLiteral("<")).replace(QStringLiteral("%3E"), QStringLiteral(">"));
     }
-    const qsizetype close = link.indexOf(QLatin1Char(')'), open + 2);
-    if (close < 0)
+    const qsizetype close = link.indexOf(QLatin1Char(')'));
+    if (close < open)
         return {};
-    return link.mid(open + 2, close - open - 2);
+    return link.mid(open + 1, close - open - 1);
 }
 
 QString location(const QString &content, const QString &assetsDir)
