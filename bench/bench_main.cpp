@@ -5,6 +5,9 @@
 #include "note_benchmarks.h"
 #include "ratio_reporter.h"
 #include "statistics_benchmarks.h"
+#ifdef TAVELLE_BENCH_WEBDAV
+#include "webdav_benchmarks.h"
+#endif
 
 #include "utils/log.h"
 
@@ -38,6 +41,9 @@ int main(int argc, char **argv)
 
     registerNoteBenchmarks();
     registerStatisticsBenchmarks();
+#ifdef TAVELLE_BENCH_WEBDAV
+    registerWebDavBenchmarks();
+#endif
     registerBackupBenchmarks(); // last: a restore drops the prepared diary's trash
     if (console) {
         RatioReporter reporter(color ? benchmark::ConsoleReporter::OO_ColorTabular
