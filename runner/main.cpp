@@ -19,6 +19,9 @@ int main(int argc, char *argv[])
         return rc;
     window.show();
     const int rc = QApplication::exec();
+    // The pages go first, so what they write on the way out (an untouched new note removed) is
+    // queued before the database closes.
+    delete window.takeCentralWidget();
     AppMain::stop();
     return rc;
 }
