@@ -1,6 +1,7 @@
 // `tavelle backup` and `tavelle restore`, run as the real binary against a private diary.
 #include "dao/deva_diru.h"
 #include "support/diary_snapshot.h"
+#include "support/cli_runner.h"
 #include "support/fake_platform.h"
 #include "support/fixture_files.h"
 #include "support/zip_fixture.h"
@@ -12,16 +13,11 @@
 #include <QTest>
 
 namespace {
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Run = CliRun;
 } // namespace
 
 class TestBackupCli : public QObject {
     Q_OBJECT
-    QString binary;
     std::unique_ptr<QTemporaryDir> dir;
     QString home() const { return dir->path() + QStringLiteral("/diary"); }
     QString folder(const QString &name) const
@@ -31,28 +27,14 @@ class TestBackupCli : public QObject {
         return p;
     }
 
-    Run tavelle(QStringList args)
-    {
-        args.prepend(home());
-        args.prepend(QStringLiteral("--home"));
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("TAVELLE_HOME"));
-        p.setProcessEnvironment(env);
-        p.start(binary, args);
-        if (!p.waitForFinished(120000))
-            p.kill();
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-                p.readAllStandardError()};
-    }
+    Run tavelle(const QStringList &args) { return runTavelle(home(), args); }
 
     QByteArray listed() { return tavelle({QStringLiteral("list")}).out; }
 
 private slots:
     void initTestCase()
     {
-        binary = qEnvironmentVariable("TAVELLE_BINARY_DIR") + QStringLiteral("/cli/tavelle");
-        QVERIFY2(QFileInfo(binary).isExecutable(), qPrintable(binary + " is not built"));
+        QVERIFY2(QFileInfo(tavelleBinary()).isExecutable(), qPrintable(tavelleBinary() + " is not built"));
         FakePlatform::install();
     }
     void init() { dir = std::make_unique<QTemporaryDir>(); }

@@ -1,5 +1,6 @@
 // Runs the built `tavelle` binary against a private diary folder.
 #include "dao/deva_diru.h"
+#include "support/cli_runner.h"
 #include "support/fake_platform.h"
 
 #include <QDateTime>
@@ -13,10 +14,7 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
+struct Run : CliRun {
 
     // Every line of stdout must be one JSON object.
     QList<Json> lines() const
@@ -46,24 +44,12 @@ QList<qint64> ids(const QList<Json> &notes)
 
 class TestCli : public QObject {
     Q_OBJECT
-    QString binary;
     std::unique_ptr<QTemporaryDir> dir;
     QString home() const { return dir->path() + QStringLiteral("/diary"); }
 
-    Run tavelle(QStringList args, const QString &homeDir = {})
+    Run tavelle(const QStringList &args, const QString &homeDir = {})
     {
-        // First, so it stays an option even after "--".
-        args.prepend(homeDir.isEmpty() ? home() : homeDir);
-        args.prepend(QStringLiteral("--home"));
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("TAVELLE_HOME"));
-        p.setProcessEnvironment(env);
-        p.start(binary, args);
-        if (!p.waitForFinished(60000))
-            p.kill();
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-                p.readAllStandardError()};
+        return {runTavelle(homeDir.isEmpty() ? home() : homeDir, args)};
     }
 
     // Adds a note and returns it as printed.
@@ -78,8 +64,7 @@ class TestCli : public QObject {
 private slots:
     void initTestCase()
     {
-        binary = qEnvironmentVariable("TAVELLE_BINARY_DIR") + QStringLiteral("/cli/tavelle");
-        QVERIFY2(QFileInfo(binary).isExecutable(), qPrintable(binary + " is not built"));
+        QVERIFY2(QFileInfo(tavelleBinary()).isExecutable(), qPrintable(tavelleBinary() + " is not built"));
         FakePlatform::install();
     }
     void init() { dir = std::make_unique<QTemporaryDir>(); }

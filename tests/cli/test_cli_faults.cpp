@@ -1,6 +1,7 @@
 // The command line when the diary's storage fails or its input is hostile: one line naming the
 // cause, exit 1 (2 for wrong usage), no crash on the way out, and nothing changed.
 #include "platform/diary_lock.h"
+#include "support/cli_runner.h"
 #include "support/fake_platform.h"
 #include "support/fixture_files.h"
 #include "support/small_disk.h"
@@ -15,33 +16,16 @@
 using Json = nlohmann::ordered_json;
 
 namespace {
-struct Run {
-    int exitCode = -1; // -1: killed by a signal
-    QByteArray out;
-    QByteArray err;
-};
+using Run = CliRun;
 } // namespace
 
 class TestCliFaults : public QObject {
     Q_OBJECT
-    QString binary;
     std::unique_ptr<QTemporaryDir> dir;
     QString home() const { return dir->path() + QStringLiteral("/diary"); }
     QString dbPath() const { return home() + QStringLiteral("/databases/note.db"); }
 
-    Run tavelle(QStringList args, const QByteArray &input = {})
-    {
-        args.prepend(home());
-        args.prepend(QStringLiteral("--home"));
-        QProcess p;
-        p.start(binary, args);
-        p.write(input);
-        p.closeWriteChannel();
-        if (!p.waitForFinished(60000))
-            p.kill();
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-                p.readAllStandardError()};
-    }
+    Run tavelle(const QStringList &args, const QByteArray &input = {}) { return runTavelle(home(), args, input); }
 
     QList<Json> listed()
     {
@@ -78,8 +62,7 @@ class TestCliFaults : public QObject {
 private slots:
     void initTestCase()
     {
-        binary = qEnvironmentVariable("TAVELLE_BINARY_DIR") + QStringLiteral("/cli/tavelle");
-        QVERIFY2(QFileInfo(binary).isExecutable(), qPrintable(binary + " is not built"));
+        QVERIFY2(QFileInfo(tavelleBinary()).isExecutable(), qPrintable(tavelleBinary() + " is not built"));
         FakePlatform::install();
     }
     void init() { dir = std::make_unique<QTemporaryDir>(); }

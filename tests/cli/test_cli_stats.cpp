@@ -4,6 +4,7 @@
 #include "dao/app_db.h"
 #include "dao/deva_diru.h"
 #include "dao/note_dao.h"
+#include "support/cli_runner.h"
 #include "support/fake_platform.h"
 #include "utils/await.h"
 
@@ -17,10 +18,7 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
+struct Run : CliRun {
     Json json() const { return Json::parse(out.toStdString()); }
 };
 
@@ -44,25 +42,11 @@ Json entries(const QList<ChartEntry> &list)
 
 class TestCliStats : public QObject {
     Q_OBJECT
-    QString binary;
     std::unique_ptr<QTemporaryDir> dir;
     FakePlatform *platform = nullptr;
     QString home() const { return dir->path() + QStringLiteral("/diary"); }
 
-    Run tavelle(QStringList args)
-    {
-        args.prepend(home());
-        args.prepend(QStringLiteral("--home"));
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("TAVELLE_HOME"));
-        p.setProcessEnvironment(env);
-        p.start(binary, args);
-        if (!p.waitForFinished(60000))
-            p.kill();
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-                p.readAllStandardError()};
-    }
+    Run tavelle(const QStringList &args) { return {runTavelle(home(), args)}; }
 
     // The page's figures for the same diary, read in this process.
     StatisticsSummary library()
@@ -77,8 +61,7 @@ class TestCliStats : public QObject {
 private slots:
     void initTestCase()
     {
-        binary = qEnvironmentVariable("TAVELLE_BINARY_DIR") + QStringLiteral("/cli/tavelle");
-        QVERIFY2(QFileInfo(binary).isExecutable(), qPrintable(binary + " is not built"));
+        QVERIFY2(QFileInfo(tavelleBinary()).isExecutable(), qPrintable(tavelleBinary() + " is not built"));
     }
     void init() { dir = std::make_unique<QTemporaryDir>(); }
     void cleanup()

@@ -1,4 +1,5 @@
 // `tavelle webdav …`, run as the real binary against Apache (Digest) with a real private keyring.
+#include "support/cli_runner.h"
 #include "support/private_keyring.h"
 #include "support/webdav_servers.h"
 
@@ -11,45 +12,28 @@
 #include <QTest>
 
 namespace {
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Run = CliRun;
 } // namespace
 
 class TestWebDavCli : public QObject {
     Q_OBJECT
     PrivateKeyring keyring;
     ApacheDavServer apache;
-    QString binary;
     QTemporaryDir dir;
     QString home() const { return dir.path() + QStringLiteral("/diary"); }
 
-    Run tavelle(QStringList args, const QByteArray &stdinText = {}, const QString &bus = {})
+    Run tavelle(const QStringList &args, const QByteArray &stdinText = {}, const QString &bus = {})
     {
-        args.prepend(home());
-        args.prepend(QStringLiteral("--home"));
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("TAVELLE_HOME"));
+        QProcessEnvironment env;
         env.insert(QStringLiteral("HOME"), keyring.home());
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.isNull() ? keyring.busAddress() : bus);
-        p.setProcessEnvironment(env);
-        p.start(binary, args);
-        p.write(stdinText);
-        p.closeWriteChannel();
-        if (!p.waitForFinished(120000))
-            p.kill();
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-                p.readAllStandardError()};
+        return runTavelle(home(), args, stdinText, env);
     }
 
 private slots:
     void initTestCase()
     {
-        binary = qEnvironmentVariable("TAVELLE_BINARY_DIR") + QStringLiteral("/cli/tavelle");
-        QVERIFY2(QFileInfo(binary).isExecutable(), qPrintable(binary + " is not built"));
+        QVERIFY2(QFileInfo(tavelleBinary()).isExecutable(), qPrintable(tavelleBinary() + " is not built"));
         if (!PrivateKeyring::toolsAvailable() || !ApacheDavServer::available())
             QSKIP("gnome-keyring, dbus and apache2 are needed: scripts/install-deps.sh");
         QString error = keyring.start();

@@ -8,7 +8,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -43,20 +42,8 @@ QWidget *person(const QString &avatar, const QString &name, QWidget *parent)
 
 AboutWidget::AboutWidget(QWidget *parent) : QWidget(parent)
 {
-    page_parts::lightBackground(this);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    outer->addWidget(scroll);
-    auto *content = new QWidget(scroll);
-    page_parts::lightBackground(content);
-    scroll->setWidget(content);
-
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(45, 60, 45, 40);
-    column->setSpacing(0);
+    QVBoxLayout *column = page_parts::scrollingColumn(this);
+    QWidget *content = column->parentWidget();
     column->addWidget(page_parts::title(QStringLiteral("关于"), content));
     column->addSpacing(38);
     column->addWidget(buildDescCard());

@@ -1,6 +1,8 @@
 #include "widget/about/page_parts.h"
 
 #include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
 #include <QWidget>
 
 namespace page_parts {
@@ -39,4 +41,23 @@ void lightBackground(QWidget *page)
     pal.setColor(QPalette::Window, QColor(0xFFF7F7F7));
     page->setPalette(pal);
 }
+QVBoxLayout *scrollingColumn(QWidget *page)
+{
+    lightBackground(page);
+    auto *outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(page);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    outer->addWidget(scroll);
+    auto *content = new QWidget(scroll);
+    lightBackground(content);
+    scroll->setWidget(content);
+
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(45, 60, 45, 40);
+    column->setSpacing(0);
+    return column;
+}
+
 } // namespace page_parts

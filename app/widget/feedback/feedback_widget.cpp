@@ -13,26 +13,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSvgWidget>
 #include <QVBoxLayout>
 
 FeedbackWidget::FeedbackWidget(QWidget *parent) : QWidget(parent)
 {
-    page_parts::lightBackground(this);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    outer->addWidget(scroll);
-    auto *content = new QWidget(scroll);
-    page_parts::lightBackground(content);
-    scroll->setWidget(content);
-
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(45, 60, 45, 40);
-    column->setSpacing(0);
+    QVBoxLayout *column = page_parts::scrollingColumn(this);
+    QWidget *content = column->parentWidget();
     column->addWidget(page_parts::title(QStringLiteral("反馈与帮助"), content));
     column->addSpacing(50);
     column->addWidget(page_parts::title(QStringLiteral("联系我们"), content));

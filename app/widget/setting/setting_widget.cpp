@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 Q_LOGGING_CATEGORY(lcSetting, "tavelle.setting")
@@ -39,20 +38,8 @@ QWidget *row(const QString &label, QWidget *control, QWidget *parent)
 SettingWidget::SettingWidget(std::function<void()> aboutCallback, QWidget *parent)
     : QWidget(parent), m_aboutCallback(std::move(aboutCallback))
 {
-    page_parts::lightBackground(this);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    outer->addWidget(scroll);
-    auto *content = new QWidget(scroll);
-    page_parts::lightBackground(content);
-    scroll->setWidget(content);
-
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(45, 60, 45, 40);
-    column->setSpacing(0);
+    QVBoxLayout *column = page_parts::scrollingColumn(this);
+    QWidget *content = column->parentWidget();
     column->addWidget(buildTitleAndAbout());
     column->addSpacing(38);
     column->addWidget(new QWidget(content)); // the preference grid: nothing to offer yet
