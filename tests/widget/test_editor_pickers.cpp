@@ -337,13 +337,16 @@ private slots:
 
         bar.moreMenu()->actions().first()->trigger();
         auto *dialog = bar.findChild<CalendarDialog *>();
-        dialog->tapDay(QDate(2024, 3, 5));
-        dialog->okButton()->click();
-        QTRY_COMPARE(note->time, EditorTopBarRight::noteTimeFor(QDate(2024, 3, 5))); // the write is issued with it
-        // Jobs run in order: once a later job is done, the write has failed and its answer was handled.
-        const QString log = logOf([] {
+        QVERIFY(dialog);
+        // The answer may be handled at any event loop turn from the click on, so the capture spans all of it.
+        const QString log = logOf([&] {
+            dialog->tapDay(QDate(2024, 3, 5));
+            dialog->okButton()->click();
+            QTRY_COMPARE(note->time, EditorTopBarRight::noteTimeFor(QDate(2024, 3, 5))); // the write is issued with it
+            // Jobs run in order: once a later job is done, the write has failed; its answer comes
+            // through a few queued steps.
             awaitFuture(AppDB::instance().worker().run([](QSqlDatabase &) {}));
-            QCoreApplication::processEvents();
+            QTest::qWait(100);
         });
         QVERIFY2(log.contains(QStringLiteral("updateTime error = ")), qPrintable(log));
         QCOMPARE(changed.count(), 0);
