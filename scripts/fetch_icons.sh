@@ -116,13 +116,13 @@ twemoji ic_weather_lightning_high 26c8
 twemoji ic_weather_lightning_low 1f329
 
 # Bitmaps: a Tabler glyph in white on a coloured tile, rendered to PNG.
-# badge OUTNAME ICON W H BACKGROUND-FILL [DEFS]
+# badge OUTNAME ICON W H BACKGROUND-FILL [DEFS] [CORNER-RADIUS]
 badge() {
-  local name=$1 icon=$2 w=$3 h=$4 fill=$5 defs=${6:-}
+  local name=$1 icon=$2 w=$3 h=$4 fill=$5 defs=${6:-} corner=${7:-}
   local side=$(( w < h ? w : h ))
   local glyph=$(( side * 55 / 100 ))
   local gx=$(( (w - glyph) / 2 )) gy=$(( (h - glyph) / 2 ))
-  local radius=$(( side * 22 / 100 ))
+  local radius=${corner:-$(( side * 22 / 100 ))}
   {
     echo "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"$w\" height=\"$h\" viewBox=\"0 0 $w $h\">"
     echo "$defs"
@@ -137,7 +137,8 @@ badge() {
 badge ic_logo notebook 128 128 "$ACCENT"
 badge ic_coolapk brand-android 96 96 "#11AB60"
 badge category_cover book 308 412 "url(#g)" \
-  '<defs><linearGradient id="g" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#B9A3F2"/><stop offset="1" stop-color="#7948EA"/></linearGradient></defs>'
+  '<defs><linearGradient id="g" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#B9A3F2"/><stop offset="1" stop-color="#7948EA"/></linearGradient></defs>' \
+  0 # square: the category grid rounds every cover, this one included, with the same radius
 
 # Licences
 cp "$WORK/tabler-icons-$TABLER_VERSION/package/LICENSE" "$LIC/tabler-icons-MIT.txt"

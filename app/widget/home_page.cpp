@@ -77,6 +77,9 @@ void HomePage::rebuildPanel()
         m_row->insertWidget(0, panel);
     }
     m_panel = panel;
+    // A fresh panel (style switched on the settings page) marks the page that is shown.
+    if (m_content)
+        panel->showPage(m_contentIndex);
 }
 
 void HomePage::setContent(QWidget *page, int index)
@@ -89,6 +92,8 @@ void HomePage::setContent(QWidget *page, int index)
     }
     m_content = page;
     m_contentIndex = index;
+    if (m_panel)
+        m_panel->showPage(index);
     emit contentChanged(index);
 }
 

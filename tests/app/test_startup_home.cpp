@@ -104,8 +104,11 @@ private slots:
         for (NavItem *item : panel->items())
             QCOMPARE(item->currentIconPath().endsWith("_select.svg"), item == trash);
         QCOMPARE(trash->currentIconPath(), QStringLiteral("assets/images/ic_trash_select.svg"));
-        home()->getItemFunctions(5); // settings keep the highlight
-        QCOMPARE(panel->selectedIndex(), 4);
+        // The settings page takes the highlight off the items; its entry is marked instead.
+        home()->getItemFunctions(5);
+        QCOMPARE(panel->selectedIndex(), 5);
+        for (NavItem *item : panel->items())
+            QVERIFY(!item->isSelected());
     }
 
     void storedWidePanelReplacesTheNarrowOneAfterTheFirstFrame()

@@ -132,6 +132,16 @@ private slots:
         for (int y = cover.top() + 10; y < cover.bottom() - 10 && !drawn; y += 7)
             drawn = shot.pixelColor(QPoint(cover.center().x(), y) * shot.devicePixelRatio()) != QColor(0xFFF3F4F6);
         QVERIFY(drawn);
+
+        // Its corners are rounded like every cover's (radius 5), not by a larger radius of its own:
+        // just inside the arc the tile's colour shows, the very corner stays the page's.
+        const qreal dpr = shot.devicePixelRatio();
+        const auto at = [&](int dx, int dy) { return shot.pixelColor(QPoint(cover.left() + dx, cover.top() + dy) * dpr); };
+        const QColor tile = at(10, 10);
+        const QColor nearCorner = at(3, 3);
+        QVERIFY2(qAbs(nearCorner.red() - tile.red()) < 24 && qAbs(nearCorner.blue() - tile.blue()) < 24,
+                 qPrintable(nearCorner.name() + " vs " + tile.name()));
+        QCOMPARE(at(0, 0), view->viewport()->palette().color(QPalette::Base));
     }
 
     void menuActsOnlyOnASecondaryMousePress_data()

@@ -7,14 +7,15 @@
 #include "utils/log.h"
 #include "widget/common/editor_pickers/address_dialog.h"
 #include "widget/common/editor_pickers/calendar_dialog.h"
+#include "widget/common/editor_pickers/day_calendar.h"
 #include "widget/common/editor_pickers/editor_top_bar_right.h"
 #include "widget/common/editor_pickers/icon_grid_dialog.h"
 #include "widget/common/editor_pickers/location_row.h"
 #include "widget/common/editor_pickers/markdown_dialog_util.h"
 
 #include <QAbstractButton>
-#include <QCalendarWidget>
 #include <QDateTime>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -61,18 +62,9 @@ QString logOf(const std::function<void()> &action)
 }
 
 // The calendar's cell of `day` on the page shown, in the view's coordinates.
-QPoint cellOf(QCalendarWidget *calendar, const QDate &day)
+QPoint cellOf(DayCalendar *calendar, const QDate &day)
 {
-    auto *view = calendar->findChild<QTableView *>();
-    QAbstractItemModel *model = view->model();
-    for (int row = 1; row < model->rowCount(); ++row)
-        for (int col = 0; col < model->columnCount(); ++col) {
-            const QModelIndex index = model->index(row, col);
-            // Mid-month days appear once on a page.
-            if (model->data(index).toInt() == day.day())
-                return view->visualRect(index).center();
-        }
-    return {};
+    return calendar->view()->visualRect(calendar->model()->indexOf(day)).center();
 }
 
 } // namespace
@@ -249,29 +241,132 @@ private slots:
         auto *dialog = host.findChild<CalendarDialog *>();
         QVERIFY(dialog);
         QCOMPARE(dialog->windowTitle(), QStringLiteral("修改日期"));
-        QCalendarWidget *calendar = dialog->calendar();
-        QCOMPARE(calendar->minimumDate(), QDate(2010, 10, 16));
-        QCOMPARE(calendar->maximumDate(), QDate(2030, 3, 14));
-        QCOMPARE(calendar->yearShown(), 2024);
-        QCOMPARE(calendar->monthShown(), 3);
-        QCOMPARE(calendar->firstDayOfWeek(), Qt::Sunday);
-        QCOMPARE(calendar->locale().language(), QLocale::English);
-        QCOMPARE(calendar->locale().monthName(3), QStringLiteral("March"));
+        DayCalendar *calendar = dialog->calendar();
+        CalendarPageModel *page = calendar->model();
+        QCOMPARE(calendar->titleLabel()->text(), QStringLiteral("March 2024"));
+        QCOMPARE(page->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Sun")); // weeks start on Sunday
+        QCOMPARE(page->pageStart(), QDate(2024, 2, 25));
         QVERIFY(!dialog->chosenDay());
         QCOMPARE(dialog->focusedDay(), QDate(2024, 3, 10));
+        // Today is marked, and only today; nothing is chosen yet.
+        for (int row = 0; row < page->rowCount(); ++row)
+            for (int col = 0; col < 7; ++col) {
+                const QModelIndex index = page->index(row, col);
+                QCOMPARE(index.data(CalendarPageModel::TodayRole).toBool(), page->dateAt(index) == QDate(2024, 3, 10));
+                QVERIFY(!index.data(CalendarPageModel::ChosenRole).toBool());
+            }
 
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
-        QWidget *view = calendar->findChild<QTableView *>()->viewport();
+        QWidget *view = calendar->view()->viewport();
         const QString log = logOf([&] { QTest::mouseClick(view, Qt::LeftButton, {}, cellOf(calendar, QDate(2024, 3, 14))); });
         QVERIFY2(log.contains(QStringLiteral("selectDay = 2024-03-14 focuseDay = 2024-03-10")), qPrintable(log));
         QCOMPARE(dialog->chosenDay(), QDate(2024, 3, 14));
         QCOMPARE(dialog->focusedDay(), QDate(2024, 3, 14));
-        QCOMPARE(calendar->selectedDate(), QDate(2024, 3, 14));
+        QVERIFY(page->indexOf(QDate(2024, 3, 14)).data(CalendarPageModel::ChosenRole).toBool());
 
         dialog->okButton()->click();
         QVERIFY(future.isFinished());
         QCOMPARE(future.result(), std::optional<QDate>(QDate(2024, 3, 14)));
+    }
+
+    void calendarFormats_data()
+    {
+        QTest::addColumn<int>("format"); // CalendarPageModel::Format
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QDate>("start");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QDate>("nextStart");
+        QTest::addColumn<QDate>("previousStart");
+        // Today is Thursday 2024-03-28; its week runs from Sunday the 24th.
+        QTest::newRow("month") << int(CalendarPageModel::Format::Month) << 6 << QDate(2024, 2, 25) << "March 2024"
+                               << QDate(2024, 3, 31) << QDate(2024, 1, 28);
+        QTest::newRow("two weeks") << int(CalendarPageModel::Format::TwoWeeks) << 2 << QDate(2024, 3, 24)
+                                   << "March 2024" << QDate(2024, 4, 7) << QDate(2024, 3, 10);
+        QTest::newRow("week") << int(CalendarPageModel::Format::Week) << 1 << QDate(2024, 3, 24) << "March 2024"
+                              << QDate(2024, 3, 31) << QDate(2024, 3, 17);
+    }
+    void calendarFormats()
+    {
+        QFETCH(int, format);
+        QFETCH(int, rows);
+        QFETCH(QDate, start);
+        QFETCH(QString, title);
+        QFETCH(QDate, nextStart);
+        QFETCH(QDate, previousStart);
+        CalendarDialog dialog(QDate(2024, 3, 28));
+        DayCalendar *calendar = dialog.calendar();
+        CalendarPageModel *page = calendar->model();
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+        QAbstractButton *button = calendar->formatButton(CalendarPageModel::Format(format));
+        QCOMPARE(button->text(), CalendarPageModel::formatName(CalendarPageModel::Format(format)));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(button->isChecked());
+        QCOMPARE(int(page->format()), format);
+        QCOMPARE(page->rowCount(), rows);
+        QCOMPARE(page->pageStart(), start);
+        QCOMPARE(calendar->titleLabel()->text(), title);
+        QVERIFY(page->indexOf(QDate(2024, 3, 28)).data(CalendarPageModel::TodayRole).toBool());
+        // The grid shows exactly the page's weeks, none cut off.
+        QCOMPARE(calendar->view()->visualRect(page->index(rows - 1, 6)).bottom() + 1,
+                 calendar->view()->viewport()->height());
+
+        QTest::mouseClick(calendar->nextButton(), Qt::LeftButton);
+        QCOMPARE(page->pageStart(), nextStart);
+        QTest::mouseClick(calendar->previousButton(), Qt::LeftButton);
+        QTest::mouseClick(calendar->previousButton(), Qt::LeftButton);
+        QCOMPARE(page->pageStart(), previousStart);
+    }
+
+    void calendarFormatSwitchKeepsTheChosenDay()
+    {
+        CalendarDialog dialog(QDate(2024, 3, 10));
+        DayCalendar *calendar = dialog.calendar();
+        CalendarPageModel *page = calendar->model();
+        dialog.tapDay(QDate(2024, 3, 28));
+        calendar->setFormat(CalendarPageModel::Format::Week);
+        QCOMPARE(page->pageStart(), QDate(2024, 3, 24));
+        QVERIFY(page->indexOf(QDate(2024, 3, 28)).data(CalendarPageModel::ChosenRole).toBool());
+        // A page away from the chosen day switches to the month its title names.
+        calendar->nextButton()->click();
+        calendar->nextButton()->click();
+        calendar->setFormat(CalendarPageModel::Format::Month);
+        QCOMPARE(calendar->titleLabel()->text(), QStringLiteral("April 2024"));
+        // Tapping a day of the next month turns the page to it.
+        dialog.tapDay(QDate(2024, 5, 2));
+        QCOMPARE(calendar->titleLabel()->text(), QStringLiteral("May 2024"));
+        QCOMPARE(dialog.chosenDay(), QDate(2024, 5, 2));
+    }
+
+    void calendarStopsAtItsRange_data()
+    {
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<QDate>("outside");
+        QTest::addColumn<QDate>("inside");
+        QTest::addColumn<bool>("back");
+        QTest::newRow("first month") << QDate(2010, 10, 20) << QDate(2010, 10, 15) << QDate(2010, 10, 16) << false;
+        QTest::newRow("last month") << QDate(2030, 3, 1) << QDate(2030, 3, 15) << QDate(2030, 3, 14) << true;
+    }
+    void calendarStopsAtItsRange()
+    {
+        QFETCH(QDate, today);
+        QFETCH(QDate, outside);
+        QFETCH(QDate, inside);
+        QFETCH(bool, back);
+        CalendarDialog dialog(today);
+        DayCalendar *calendar = dialog.calendar();
+        CalendarPageModel *page = calendar->model();
+        QCOMPARE(calendar->previousButton()->isEnabled(), back);
+        QCOMPARE(calendar->nextButton()->isEnabled(), !back);
+        QVERIFY(!page->flags(page->indexOf(outside)).testFlag(Qt::ItemIsEnabled));
+        QVERIFY(page->flags(page->indexOf(inside)).testFlag(Qt::ItemIsEnabled));
+
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTest::mouseClick(calendar->view()->viewport(), Qt::LeftButton, {}, cellOf(calendar, outside));
+        QVERIFY(!dialog.chosenDay());
     }
 
     void calendarWithoutADay_data()

@@ -424,9 +424,12 @@ private slots:
         l.actionCallback(QVariant::fromValue(SearchInfo{QStringLiteral("apple"), {}, {}}), NoteAction::Search);
         QTRY_COMPARE(ids(*l.wrap().notes), found);
         QVERIFY(l.wrap().notes == notesObject); // changed in place
+        // The cards of the result mark the searched words, the full list again does not.
+        QCOMPARE(l.model()->index(0).data(NoteListModel::HighlightRole).toString(), QStringLiteral("apple"));
 
         l.actionCallback(QVariant::fromValue(SearchInfo{}), NoteAction::CancelSearch);
         QTRY_COMPARE(ids(*l.wrap().notes), restored);
+        QVERIFY(l.model()->index(0).data(NoteListModel::HighlightRole).toString().isEmpty());
         QCOMPARE(l.wrap().titleInfo->listType, listType);
         QCOMPARE(l.titleRoute()->shownType(), listType);
     }

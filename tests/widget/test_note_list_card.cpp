@@ -6,6 +6,7 @@
 #include "widget/common/note_list/note_picture.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QStyleOptionViewItem>
 #include <QTest>
 
@@ -118,6 +119,75 @@ private slots:
         QCOMPARE(box.width(), expectedWidth);
         QCOMPARE(box.height(), NoteCardDelegate::kPictureHeight);
         QVERIFY(box.height() >= 154 && box.height() <= 206);
+    }
+
+    void searchedWordsAreMarked_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<QString>("marked"); // "title", "content", "both" or "none"
+        QTest::newRow("in the title") << "apple pie" << "sweet" << "apple" << "title";
+        QTest::newRow("in the content") << "pie" << "an apple a day" << "apple" << "content";
+        QTest::newRow("Chinese in both") << "今天的日记" << "写日记真好" << "日记" << "both";
+        QTest::newRow("far down the body") << "pie" << "one\ntwo\nthree\nfour and an apple" << "apple" << "content";
+        QTest::newRow("deep in a long paragraph") << "pie" << QString("word ").repeated(80) + "apple" << "apple"
+                                                  << "content";
+        QTest::newRow("case as the search matches") << "Apple pie" << "APPLE" << "apple" << "none";
+        QTest::newRow("outside a search") << "apple pie" << "apple" << "" << "none";
+        QTest::newRow("untitled card keeps its placeholder plain") << "" << "x" << "无标题" << "none";
+    }
+    void searchedWordsAreMarked()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, content);
+        QFETCH(QString, words);
+        QFETCH(QString, marked);
+        auto notes = std::make_shared<NoteList>(NoteList{note(1, content, 0, title)});
+        NoteListModel model(notes);
+        model.setHighlight(words);
+        PictureCache pictures;
+        NoteCardDelegate delegate(pictures);
+        QStyleOptionViewItem option;
+        option.font = QApplication::font();
+        option.rect = QRect(QPoint(0, 0), QSize(352, delegate.sizeHint(option, model.index(0)).height()));
+        QImage image(option.rect.size(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            delegate.paint(&painter, option, model.index(0));
+        }
+
+        // The title line ends halfway through the gap of 10 below it.
+        QFont titleFont = option.font;
+        titleFont.setPixelSize(16);
+        titleFont.setBold(true);
+        const int split = NoteCardDelegate::kBorder + 1 + NoteCardDelegate::kPadding + QFontMetrics(titleFont).height() + 5;
+        bool inTitle = false, inContent = false;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) == NoteCardDelegate::kMarkGround)
+                    (y < split ? inTitle : inContent) = true;
+        QCOMPARE(inTitle, marked == "title" || marked == "both");
+        QCOMPARE(inContent, marked == "content" || marked == "both");
+    }
+
+    void excerptStartsAtTheFirstMatch_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("no search") << "a\nb\nc apple" << "" << "a\nb\nc apple";
+        QTest::newRow("on the first line") << "an apple\nb" << "apple" << "an apple\nb";
+        QTest::newRow("on a later line") << "a\nb\nc apple\nd" << "apple" << "…c apple\nd";
+        QTest::newRow("not found") << "a\nb" << "apple" << "a\nb";
+    }
+    void excerptStartsAtTheFirstMatch()
+    {
+        QFETCH(QString, content);
+        QFETCH(QString, words);
+        QFETCH(QString, shown);
+        QCOMPARE(NoteCardDelegate::excerpt(content, words), shown);
     }
 
     void contentShowsAtMostTwoLines_data()

@@ -71,7 +71,9 @@ private slots:
 
         QTest::mouseClick(page->segment(1), Qt::LeftButton);
         QVERIFY(qobject_cast<HomeLeftExpandWidget *>(home()->panel()));
-        QCOMPARE(home()->panel()->selectedIndex(), 1); // a fresh panel highlights the timeline
+        QCOMPARE(home()->panel()->selectedIndex(), 5); // a fresh panel marks the page shown, not the timeline
+        for (NavItem *item : home()->panel()->items())
+            QVERIFY(!item->isSelected());
         QCOMPARE(home()->contentPage()->parentWidget(), home()); // the settings page stays
         QTest::mouseClick(page->segment(1), Qt::LeftButton); // already selected: nothing changes
         QVERIFY(page->segment(1)->isChecked());

@@ -153,6 +153,21 @@ private slots:
         QVERIFY2(out.text().contains("value = " + years().at(picked).toString() + "\n"), "log line");
     }
 
+    void dropdownListIsAsWideAsItsBox()
+    {
+        DesignDropdownButton dropdown(years(), 120, 0);
+        dropdown.move(200, 200);
+        dropdown.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dropdown));
+        auto *combo = dropdown.findChild<QComboBox *>();
+        combo->showPopup();
+        QWidget *popup = combo->view()->window();
+        QTRY_VERIFY(popup->isVisible());
+        QCOMPARE(popup->geometry().left(), dropdown.mapToGlobal(QPoint(0, 0)).x());
+        QVERIFY2(popup->width() >= dropdown.width(), qPrintable(QString::number(popup->width())));
+        combo->hidePopup();
+    }
+
     void dropdownSelectsFirstEqualEntry()
     {
         const QList<DropdownItem> items = {{"全部", 0}, {"一月", 1}, {"全部", 0}};

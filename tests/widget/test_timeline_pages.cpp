@@ -13,7 +13,9 @@
 #include "widget/trash/trash_widget.h"
 
 #include <QLineEdit>
+#include <QPainter>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 Note makeNote(qint64 id, const QString &content, int isRemove = 0)
@@ -61,6 +63,25 @@ private slots:
         MarkdownEditorWrapWidget *editor = editorOf(timeline);
         QVERIFY(editor->isReadOnly());
         QCOMPARE(timeline->list()->selectedPosition(), timeline->list()->model()->rowOfId(timeline->currentNote()->id));
+
+        // Its toolbar and picker buttons look as dead as they are: nothing drawn darker than a light grey.
+        const QList<QToolButton *> buttons = editor->findChildren<QToolButton *>();
+        QVERIFY(buttons.size() > 8);
+        for (QToolButton *button : buttons) {
+            if (button == editor->modeSwitch()) // reading and writing view still switch
+                continue;
+            QVERIFY2(!button->isEnabled(), qPrintable(button->objectName()));
+            // On the page's white, as the user sees it.
+            const QPixmap grabbed = button->grab();
+            QImage shot(grabbed.size(), QImage::Format_RGB32);
+            shot.fill(Qt::white);
+            QPainter(&shot).drawPixmap(0, 0, grabbed);
+            int darkest = 255;
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x)
+                    darkest = qMin(darkest, qGray(shot.pixel(x, y)));
+            QVERIFY2(darkest > 120, qPrintable(button->objectName() + button->text() + button->toolTip()));
+        }
 
         const QString before = timeline->currentNote()->content;
         QTest::keyClicks(editor->editor(), QStringLiteral("xyz"));

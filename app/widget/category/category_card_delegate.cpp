@@ -62,17 +62,18 @@ void CategoryCardDelegate::paintCover(QPainter *painter, const QRect &box, const
         if (image.isNull())
             m_pictures.request(cover, size, defaultCover());
     }
-    painter->save();
-    QPainterPath clip;
-    clip.addRoundedRect(QRectF(box), kCoverRadius, kCoverRadius);
-    painter->setClipPath(clip);
+    // Every cover, the built-in one too, gets the same rounded corners here.
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(box), kCoverRadius, kCoverRadius);
     if (image.isNull()) {
         // Still loading, or no picture at that place.
-        painter->fillRect(box, kEmptyCover);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->fillPath(shape, kEmptyCover);
+        painter->restore();
     } else {
-        drawCovering(painter, QRectF(box), image);
+        drawCoveringShaped(painter, QRectF(box), image, shape, dpr);
     }
-    painter->restore();
 }
 
 void CategoryCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const

@@ -7,12 +7,15 @@
 #include <QHBoxLayout>
 
 namespace {
-// Flat list in the secondary grey with the app's arrow; the box around it draws the frame.
+// Flat list in the secondary grey with the app's arrow; the box around it draws the frame. The
+// combo fills the whole box (its padding keeps the old insets), so the list that drops from it
+// is as wide as the box.
 const char *kComboStyle = R"(
-QComboBox { border: none; background: transparent; color: #757C89; padding: 0; }
-QComboBox::drop-down { border: none; width: 16px; subcontrol-position: center right; }
+QComboBox { border: none; background: transparent; color: #757C89; padding: 0 10px; }
+QComboBox::drop-down { border: none; width: 16px; subcontrol-origin: content; subcontrol-position: center right; }
 QComboBox::down-arrow { image: url(:/assets/images/ic_arrow_down.svg); width: 16px; height: 16px; }
 QComboBox QAbstractItemView { background: white; color: #757C89; border: none; outline: none; }
+QComboBox QAbstractItemView::item { min-height: 28px; padding: 0 10px; }
 )";
 } // namespace
 
@@ -36,7 +39,7 @@ DesignDropdownButton::DesignDropdownButton(QList<DropdownItem> items, int width,
     m_combo->setCurrentIndex(m_selected);
 
     auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(10, 0, 10, 0);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_combo);
 
     // activated() fires for every pick, the already shown entry included.

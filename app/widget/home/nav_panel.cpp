@@ -43,17 +43,32 @@ QToolButton *NavPanel::makeAccountEntry(const QString &label, const QString &ico
     entry->setIconSize(QSize(20, 20));
     entry->setFixedSize(size);
     entry->setAutoRaise(true);
+    entry->setCheckable(true);
+    entry->setProperty("pageIndex", index);
+    // Clicks leave no focus frame behind; the shown page is marked like a chosen item.
+    entry->setFocusPolicy(Qt::NoFocus);
+    entry->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 5px; background: transparent; }"
+                                        "QToolButton:hover { background: #F3F4F6; }"
+                                        "QToolButton:checked { background: #EDE7FB; }"));
     entry->setCursor(Qt::PointingHandCursor);
     entry->setToolTip(label);
     entry->setAccessibleName(label);
-    connect(entry, &QToolButton::clicked, this, [this, index] { emit itemFunction(index); });
+    connect(entry, &QToolButton::clicked, this, [this, index] { choose(index); });
+    m_entries.append(entry);
     return entry;
 }
 
-void NavPanel::choose(int index)
+void NavPanel::showPage(int index)
 {
     m_selected = index;
     for (NavItem *item : std::as_const(m_items))
         item->setSelected(item->index() == index);
+    for (QToolButton *entry : std::as_const(m_entries))
+        entry->setChecked(entry->property("pageIndex").toInt() == index);
+}
+
+void NavPanel::choose(int index)
+{
+    showPage(index);
     emit itemFunction(index);
 }

@@ -13,6 +13,9 @@ class NavPanel : public QWidget {
     Q_OBJECT
 public:
     int selectedIndex() const { return m_selected; }
+    // The page `index` is shown: its item, or its account entry (settings 5, feedback 6), is
+    // the one highlighted.
+    void showPage(int index);
     // Items in panel order (tests and the account area look them up).
     const QList<NavItem *> &items() const { return m_items; }
 
@@ -23,7 +26,7 @@ signals:
 protected:
     NavPanel(NavItem::Style style, QWidget *parent);
     void addItemsTo(QBoxLayout *layout);
-    // Settings (5) and feedback (6) switch pages but keep the highlight.
+    // Settings (5) and feedback (6): their page takes the highlight off the items.
     QToolButton *makeAccountEntry(const QString &label, const QString &icon, int index, QSize size);
 
 private:
@@ -31,5 +34,6 @@ private:
 
     NavItem::Style m_style;
     QList<NavItem *> m_items;
+    QList<QToolButton *> m_entries;
     int m_selected = 1;
 };

@@ -22,6 +22,7 @@ QIcon render(QSvgRenderer &renderer, bool tint)
         }
         p.end();
         icon.addPixmap(QPixmap::fromImage(img));
+        icon.addPixmap(QPixmap::fromImage(ToolbarIcons::faded(img)), QIcon::Disabled);
     }
     return icon;
 }
@@ -39,6 +40,17 @@ QIcon fromSvgBody(const char *body)
 } // namespace
 
 namespace ToolbarIcons {
+
+QImage faded(const QImage &image)
+{
+    QImage out(image.size(), QImage::Format_ARGB32_Premultiplied);
+    out.setDevicePixelRatio(image.devicePixelRatio());
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    p.setOpacity(kDisabledOpacity);
+    p.drawImage(QPointF(0, 0), image);
+    return out;
+}
 
 QIcon picture()
 {

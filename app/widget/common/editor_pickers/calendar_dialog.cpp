@@ -1,18 +1,17 @@
 #include "widget/common/editor_pickers/calendar_dialog.h"
 
 #include "utils/log.h"
+#include "widget/common/editor_pickers/day_calendar.h"
 
-#include <QCalendarWidget>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTableView>
 #include <QVBoxLayout>
 
 CalendarDialog::CalendarDialog(const QDate &today, QWidget *parent)
-    : QDialog(parent), m_calendar(new QCalendarWidget), m_ok(new QPushButton(QStringLiteral("确定"), this)),
-      m_cancel(new QPushButton(QStringLiteral("取消"), this)), m_focused(today)
+    : QDialog(parent), m_calendar(new DayCalendar(today, firstDay(), lastDay())),
+      m_ok(new QPushButton(QStringLiteral("确定"), this)), m_cancel(new QPushButton(QStringLiteral("取消"), this))
 {
     setWindowTitle(QStringLiteral("修改日期"));
     auto *layout = new QVBoxLayout(this);
@@ -24,20 +23,13 @@ CalendarDialog::CalendarDialog(const QDate &today, QWidget *parent)
     title->setFont(titleFont);
     layout->addWidget(title);
 
-    m_calendar->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-    m_calendar->setFirstDayOfWeek(Qt::Sunday);
-    m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    m_calendar->setDateRange(firstDay(), lastDay());
-    m_calendar->setGridVisible(false);
-    m_calendar->setSelectedDate(today);
-    m_calendar->setCurrentPage(today.year(), today.month());
-    showChosen(false);
-    connect(m_calendar, &QCalendarWidget::clicked, this, &CalendarDialog::tapDay);
+    connect(m_calendar, &DayCalendar::dayTapped, this, &CalendarDialog::tapDay);
 
     auto *area = new QScrollArea(this);
     area->setFixedSize(kAreaSide, kAreaSide);
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setWidget(m_calendar);
     layout->addWidget(area);
 
@@ -51,29 +43,14 @@ CalendarDialog::CalendarDialog(const QDate &today, QWidget *parent)
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
 }
 
+QDate CalendarDialog::focusedDay() const { return m_calendar->focusedDay(); }
+
 void CalendarDialog::tapDay(const QDate &day)
 {
     logLine(QStringLiteral("selectDay = ") + day.toString(Qt::ISODate) + QStringLiteral(" focuseDay = ") +
-            m_focused.toString(Qt::ISODate));
+            focusedDay().toString(Qt::ISODate));
     if (m_chosen == day)
         return;
     m_chosen = day;
-    m_focused = day;
-    m_calendar->setSelectedDate(day);
-    showChosen(true);
-}
-
-// QCalendarWidget always has a selected date; until the user picks one it is drawn like any other day.
-// Only the day grid is touched: the month header is drawn in the highlight colour as well.
-void CalendarDialog::showChosen(bool shown)
-{
-    auto *days = m_calendar->findChild<QTableView *>();
-    if (!days)
-        return;
-    QPalette pal = m_calendar->palette();
-    if (!shown) {
-        pal.setColor(QPalette::Highlight, pal.color(QPalette::Base));
-        pal.setColor(QPalette::HighlightedText, pal.color(QPalette::Text));
-    }
-    days->setPalette(pal);
+    m_calendar->choose(day);
 }

@@ -4,11 +4,11 @@
 #include <QDialog>
 #include <optional>
 
-class QCalendarWidget;
+class DayCalendar;
 class QPushButton;
 
-// "修改日期": a month calendar to pick one day. No day is chosen when it opens; "确定" accepts
-// (with or without a chosen day), "取消" rejects.
+// "修改日期": a calendar (month, two weeks or week) to pick one day, today ringed. No day is
+// chosen when it opens; "确定" accepts (with or without a chosen day), "取消" rejects.
 class CalendarDialog : public QDialog {
     Q_OBJECT
 public:
@@ -20,8 +20,8 @@ public:
     explicit CalendarDialog(const QDate &today, QWidget *parent = nullptr);
 
     std::optional<QDate> chosenDay() const { return m_chosen; }
-    QDate focusedDay() const { return m_focused; }
-    QCalendarWidget *calendar() const { return m_calendar; }
+    QDate focusedDay() const;
+    DayCalendar *calendar() const { return m_calendar; }
     QPushButton *okButton() const { return m_ok; }
     QPushButton *cancelButton() const { return m_cancel; }
 
@@ -29,11 +29,8 @@ public:
     void tapDay(const QDate &day);
 
 private:
-    void showChosen(bool shown);
-
-    QCalendarWidget *m_calendar;
+    DayCalendar *m_calendar;
     QPushButton *m_ok;
     QPushButton *m_cancel;
     std::optional<QDate> m_chosen;
-    QDate m_focused;
 };

@@ -51,7 +51,9 @@ EditorTopBarRight::EditorTopBarRight(NotePtr note, QWidget *parent)
     m_more->setIcon(
         PickerIcons::tinted(QStringLiteral("assets/images/ic_edit_more.svg"), kMoreIconSize, Qt::black, devicePixelRatioF()));
 
-    m_menu->setStyleSheet(QStringLiteral("QMenu::item { min-height: 48px; padding: 0px 24px 0px 12px; }"));
+    // The item's left padding leaves the icon its own column; with less the text runs over it.
+    m_menu->setStyleSheet(QStringLiteral("QMenu::item { min-height: 48px; padding: 0px 24px 0px 20px; }"
+                                         "QMenu::icon { padding-left: 14px; }"));
     QAction *time = m_menu->addAction(PickerIcons::plain(QStringLiteral("assets/images/ic_edit_time.svg")),
                                       QStringLiteral("修改时间"));
     time->setData(QStringLiteral("time"));

@@ -1,6 +1,7 @@
 #include "widget/common/editor_pickers/picker_icons.h"
 
 #include "utils/icon_tint.h"
+#include "widget/common/editor/toolbar_icons.h"
 
 #include <QImage>
 #include <QPainter>
@@ -21,7 +22,10 @@ QIcon plain(const QString &assetPath) { return QIcon(resourcePath(assetPath)); }
 
 QIcon tinted(const QString &assetPath, QSizeF size, const QColor &color, qreal dpr)
 {
-    return QIcon(QPixmap::fromImage(IconTint::render(assetPath, size, color, dpr, IconTint::Mode::Tones)));
+    const QImage image = IconTint::render(assetPath, size, color, dpr, IconTint::Mode::Tones);
+    QIcon icon(QPixmap::fromImage(image));
+    icon.addPixmap(QPixmap::fromImage(ToolbarIcons::faded(image)), QIcon::Disabled);
+    return icon;
 }
 
 } // namespace PickerIcons

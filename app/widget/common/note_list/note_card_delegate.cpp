@@ -127,6 +127,72 @@ QStringList NoteCardDelegate::contentLines(const QString &text, const QFont &fon
     return lines;
 }
 
+QString NoteCardDelegate::excerpt(const QString &text, const QString &words)
+{
+    // Matches this near the start are on the two lines shown anyway.
+    constexpr int kNear = 40;
+    const qsizetype at = words.isEmpty() ? -1 : text.indexOf(words);
+    if (at < 0 || (at < kNear && text.left(at).count(QLatin1Char('\n')) == 0))
+        return text;
+    qsizetype start = text.lastIndexOf(QLatin1Char('\n'), at) + 1;
+    if (at - start > kNear) // deep inside a long paragraph: begin a little before the match
+        start = at - 12;
+    while (start < at && text.at(start).isSpace()) // the line's indentation would only waste the card's room
+        ++start;
+    if (start == 0)
+        return text;
+    return QStringLiteral("…") + text.mid(start);
+}
+
+QList<std::pair<int, int>> NoteCardDelegate::marks(const QString &text, const QString &words)
+{
+    QList<std::pair<int, int>> found;
+    if (words.isEmpty())
+        return found;
+    for (qsizetype at = text.indexOf(words); at >= 0; at = text.indexOf(words, at + words.size()))
+        found.append({int(at), int(words.size())});
+    return found;
+}
+
+void NoteCardDelegate::paintLine(QPainter *painter, const QRect &box, const QString &text, const QFont &font,
+                                 const QColor &color, const QString &words)
+{
+    const QList<std::pair<int, int>> found = marks(text, words);
+    painter->setFont(font);
+    painter->setPen(color);
+    if (found.isEmpty()) {
+        painter->drawText(box, Qt::AlignLeft | Qt::AlignVCenter, text);
+        return;
+    }
+    QList<QTextLayout::FormatRange> formats;
+    for (const auto &[start, length] : found) {
+        QTextLayout::FormatRange range;
+        range.start = start;
+        range.length = length;
+        range.format.setForeground(QColor(kAccent));
+        formats << range;
+    }
+    QTextLayout layout(text, font);
+    layout.setFormats(formats);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(box.width());
+    layout.endLayout();
+    const QPointF origin(box.left(), box.top() + (box.height() - line.height()) / 2);
+    painter->save();
+    painter->setClipRect(box);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(QColor(kMarkGround));
+    for (const auto &[start, length] : found) {
+        const qreal from = line.cursorToX(start);
+        const qreal to = line.cursorToX(start + length);
+        painter->drawRoundedRect(QRectF(origin.x() + from - 2, origin.y(), to - from + 4, line.height()), 3, 3);
+    }
+    painter->restore();
+    painter->setPen(color);
+    layout.draw(painter, origin);
+}
+
 QPixmap NoteCardDelegate::tintedIcon(const QString &path, qreal dpr) const
 {
     const QString key = path + QLatin1Char('@') + QString::number(dpr);
@@ -142,20 +208,20 @@ QPixmap NoteCardDelegate::tintedIcon(const QString &path, qreal dpr) const
 
 void NoteCardDelegate::paintPicture(QPainter *painter, const QRect &box, const QString &location, qreal dpr) const
 {
-    painter->save();
-    QPainterPath clip;
-    clip.addRoundedRect(QRectF(box.adjusted(0, 0, 0, kRadius)), kRadius, kRadius); // top corners only
-    painter->setClipRect(box);
-    painter->setClipPath(clip, Qt::IntersectClip);
+    // Top corners rounded like the card's own.
+    QPainterPath rounded;
+    rounded.addRoundedRect(QRectF(box.adjusted(0, 0, 0, kRadius)), kRadius, kRadius);
+    QPainterPath boxPath;
+    boxPath.addRect(QRectF(box));
+    const QPainterPath shape = rounded.intersected(boxPath);
     const QSize requestSize = pictureRequestSize(dpr);
     const QImage image = m_pictures.cached(location, requestSize);
     if (image.isNull()) {
-        painter->fillRect(box, kEmptyPicture);
+        painter->fillPath(shape, kEmptyPicture);
         m_pictures.request(location, requestSize);
     } else {
-        drawCovering(painter, QRectF(box), image);
+        drawCoveringShaped(painter, QRectF(box), image, shape, dpr);
     }
-    painter->restore();
 }
 
 void NoteCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -166,6 +232,7 @@ void NoteCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     const Fonts &f = fonts(option.font);
     const bool selected = index.data(NoteListModel::SelectedRole).toBool();
     const QString location = index.data(NoteListModel::PictureRole).toString();
+    const QString words = index.data(NoteListModel::HighlightRole).toString();
     const qreal dpr = option.widget ? option.widget->devicePixelRatioF() : painter->device()->devicePixelRatioF();
 
     painter->save();
@@ -196,20 +263,17 @@ void NoteCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     const int left = surface.left() + kPadding;
     const int width = surface.width() - 2 * kPadding;
     y += kPadding;
-    painter->setPen(Qt::black);
-    painter->setFont(f.title);
     const QString title = note->title.isEmpty() ? QStringLiteral("(无标题)") : note->title;
-    painter->drawText(QRect(left, y, width, f.titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                      QFontMetrics(f.title).elidedText(QString(title).replace(QLatin1Char('\n'), QLatin1Char(' ')),
-                                                       Qt::ElideRight, width));
+    paintLine(painter, QRect(left, y, width, f.titleHeight),
+              QFontMetrics(f.title).elidedText(QString(title).replace(QLatin1Char('\n'), QLatin1Char(' ')),
+                                               Qt::ElideRight, width),
+              f.title, Qt::black, note->title.isEmpty() ? QString() : words);
     y += f.titleHeight + 10;
 
-    painter->setPen(kGrey);
-    painter->setFont(f.content);
-    const QStringList lines = contentLines(note->content, f.content, width);
+    const QStringList lines = contentLines(excerpt(note->content, words), f.content, width);
     for (int i = 0; i < lines.size(); ++i)
-        painter->drawText(QRect(left, y + i * f.contentLineHeight, width, f.contentLineHeight),
-                          Qt::AlignLeft | Qt::AlignVCenter, lines[i]);
+        paintLine(painter, QRect(left, y + i * f.contentLineHeight, width, f.contentLineHeight), lines[i], f.content,
+                  kGrey, words);
     y += 2 * f.contentLineHeight + 12;
 
     painter->setPen(QPen(kLineGrey, 1));

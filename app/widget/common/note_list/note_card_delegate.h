@@ -23,6 +23,8 @@ public:
     static constexpr int kIconSize = 14;
     static constexpr int kRowGap = 15;
     static constexpr QRgb kAccent = 0xFF7948EA;
+    // Searched words on a card: accent text on a pale accent ground.
+    static constexpr QRgb kMarkGround = 0xFFE7DDFC;
 
     explicit NoteCardDelegate(PictureCache &pictures, QObject *parent = nullptr);
 
@@ -38,6 +40,13 @@ public:
     // more follows.
     static QStringList contentLines(const QString &text, const QFont &font, int width);
 
+    // The part of a search result's body the card shows: from the line holding the first match
+    // when that lies past the first lines (marked with a leading "…"), otherwise the whole body.
+    static QString excerpt(const QString &text, const QString &words);
+
+    // Where `words` occur in `text`, matched as the search matches them (case as typed).
+    static QList<std::pair<int, int>> marks(const QString &text, const QString &words);
+
 private:
     struct Fonts {
         QFont base, title, content, date;
@@ -45,6 +54,9 @@ private:
     };
     const Fonts &fonts(const QFont &base) const;
     QPixmap tintedIcon(const QString &path, qreal dpr) const;
+    // One line of card text, left-aligned and centred in `box`, with `words` marked.
+    static void paintLine(QPainter *painter, const QRect &box, const QString &text, const QFont &font,
+                          const QColor &color, const QString &words);
     void paintPicture(QPainter *painter, const QRect &box, const QString &location, qreal dpr) const;
 
     PictureCache &m_pictures;

@@ -29,6 +29,8 @@ QVariant NoteListModel::data(const QModelIndex &index, int role) const
         return index.row() == m_selected;
     case PictureRole:
         return pictureAt(index.row());
+    case HighlightRole:
+        return m_highlight;
     default:
         return {};
     }
@@ -60,6 +62,15 @@ void NoteListModel::setSelected(int row)
         emitRowChanged(old);
         emitRowChanged(row);
     }
+}
+
+void NoteListModel::setHighlight(const QString &words)
+{
+    if (m_highlight == words)
+        return;
+    m_highlight = words;
+    if (!m_notes->isEmpty())
+        emit dataChanged(index(0), index(int(m_notes->size()) - 1), {HighlightRole});
 }
 
 QString NoteListModel::pictureAt(int row) const

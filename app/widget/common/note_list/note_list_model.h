@@ -14,6 +14,7 @@ public:
         NoteRole = Qt::UserRole + 1, // NotePtr
         SelectedRole,                // bool
         PictureRole,                 // QString, empty when the card shows no picture
+        HighlightRole,               // QString: the searched words, marked where a card shows them
     };
 
     explicit NoteListModel(std::shared_ptr<NoteList> notes, QObject *parent = nullptr);
@@ -29,6 +30,10 @@ public:
     // A position at or past the end highlights nothing.
     int selected() const { return m_selected; }
     void setSelected(int row);
+
+    // The words of the search that gave this list; empty outside a search result.
+    const QString &highlight() const { return m_highlight; }
+    void setHighlight(const QString &words);
 
     // Where the card's picture comes from: found once per note id and again after the note
     // changed, and only for notes outside the trash.
@@ -49,6 +54,7 @@ private:
 
     std::shared_ptr<NoteList> m_notes;
     int m_selected = 0;
+    QString m_highlight;
     mutable QHash<qint64, QString> m_pictures;
     mutable QString m_assetsDir;
 };

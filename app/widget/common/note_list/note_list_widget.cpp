@@ -207,7 +207,8 @@ void NoteListWidget::syncOpen()
 
 void NoteListWidget::search(const SearchInfo &info)
 {
-    whenReady(this, noteDao().search(info.keywords, info.year, info.month), [this](const QList<Note> &notes) {
+    whenReady(this, noteDao().search(info.keywords, info.year, info.month), [this, info](const QList<Note> &notes) {
+        m_model->setHighlight(info.keywords);
         replaceNotes(notes);
         rebuild();
     });
@@ -217,7 +218,8 @@ void NoteListWidget::searchCategory(const SearchInfo &info)
 {
     const qint64 categoryId = m_wrap.titleInfo->categoryId.value_or(-1);
     whenReady(this, noteDao().searchCategory(categoryId, info.keywords, info.year, info.month),
-              [this](const QList<Note> &notes) {
+              [this, info](const QList<Note> &notes) {
+                  m_model->setHighlight(info.keywords);
                   replaceNotes(notes);
                   rebuild();
               });
@@ -235,6 +237,7 @@ void NoteListWidget::cancelSearch()
 void NoteListWidget::restoreAll()
 {
     whenReady(this, noteDao().getByTimeDesc(), [this](const QList<Note> &notes) {
+        m_model->setHighlight({});
         replaceNotes(notes);
         m_wrap.titleInfo->listType = m_initType;
         rebuild();
@@ -245,6 +248,7 @@ void NoteListWidget::restoreCategory()
 {
     whenReady(this, noteDao().getByCategory(m_wrap.titleInfo->categoryId.value_or(-1)),
               [this](const QList<Note> &notes) {
+                  m_model->setHighlight({});
                   replaceNotes(notes);
                   m_wrap.titleInfo->listType = m_initType;
                   rebuild();
@@ -407,6 +411,7 @@ void NoteListWidget::selectNote(qint64 id)
 
 void NoteListWidget::notesReset()
 {
+    m_model->setHighlight({});
     m_model->reload();
     syncOpen();
     rebuild();
