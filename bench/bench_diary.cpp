@@ -20,6 +20,11 @@ BenchDiary &BenchDiary::instance()
 
 QString BenchDiary::home(int count) const { return m_root->filePath(QStringLiteral("home-%1").arg(count)); }
 
+QString BenchDiary::preparedHome(int count) const
+{
+    return m_root && QFile::exists(home(count) + QStringLiteral("/raw-baseline.db")) ? home(count) : QString();
+}
+
 QString BenchDiary::dbPath() const { return AppDB::databasePath(); }
 
 QString BenchDiary::rawPath() const { return home(m_count) + QStringLiteral("/raw-baseline.db"); }

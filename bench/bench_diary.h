@@ -24,6 +24,9 @@ public:
     QString dbPath() const;
     QString rawPath() const;
 
+    // The home of the diary of `count` notes; empty when it was not prepared in this run.
+    QString preparedHome(int count) const;
+
     // Closes the database and removes every prepared diary.
     void release();
 

@@ -1,6 +1,7 @@
 // tavelle_bench: the app's note operations against baselines at 10k and 100k notes.
 // Diagnostic lines go to stderr so the report on stdout stays readable.
 #include "backup_benchmarks.h"
+#include "cli_benchmarks.h"
 #include "bench_diary.h"
 #include "note_benchmarks.h"
 #include "ratio_reporter.h"
@@ -41,6 +42,7 @@ int main(int argc, char **argv)
 
     registerNoteBenchmarks();
     registerStatisticsBenchmarks();
+    registerCliBenchmarks();
 #ifdef TAVELLE_BENCH_WEBDAV
     registerWebDavBenchmarks();
 #endif

@@ -6,6 +6,7 @@
 #include "raw_sqlite.h"
 
 #include "dao/app_db.h"
+#include "dao/database/note_store.h"
 #include "dao/database/db_worker.h"
 #include "dao/note_dao.h"
 #include "utils/date_util.h"
@@ -15,6 +16,8 @@
 #include <exception>
 #include <functional>
 #include <limits>
+#include <map>
+#include <optional>
 
 namespace {
 
@@ -84,11 +87,15 @@ const Note &typicalNote()
 
 NoteDao &dao() { return AppDB::instance().noteDao(); }
 
+// The store is read before the timed loop: the rows that use it measure it once it is held.
+void storeReady() { dao().loadStore().waitForFinished(); }
+
 void removeInsertedRows()
 {
     AppDB::instance()
         .worker()
-        .run([](QSqlDatabase &db) {
+        .run([store = dao().noteRepository.store()](QSqlDatabase &db) {
+            store->invalidate(); // the rows go around the store
             QSqlQuery q(db);
             DbWorker::check(q.exec(QStringLiteral("DELETE FROM note WHERE id >= %1").arg(BenchDiary::kBenchIdBase)),
                             q, "undo inserts");
@@ -143,6 +150,7 @@ void insertRaw(benchmark::State &state)
 void updateOurs(benchmark::State &state)
 {
     guarded(state, [&] {
+        storeReady(); // the app holds the store while the editor saves
         const Note original = typicalNote();
         Note note = original;
         int keystroke = 0;
@@ -174,16 +182,80 @@ void updateRaw(benchmark::State &state)
     });
 }
 
-// --- the all-notes list vs a bare full scan of the same file --------------------------------
+// --- the lists, store ready, vs sorting the same notes' (time, id) pairs ---------------------
 
-void timeDescOurs(benchmark::State &state)
+
+// The category most notes of the generated diary are in.
+qint64 busiestCategory()
+{
+    std::map<qint64, int> counts;
+    for (const Note &n : BenchDiary::instance().notes())
+        ++counts[n.categoryId];
+    return std::max_element(counts.begin(), counts.end(), [](auto &a, auto &b) { return a.second < b.second; })->first;
+}
+
+enum class ListKind { All, Category, Trash };
+
+QFuture<NoteRefList> listOf(ListKind kind, qint64 category)
+{
+    switch (kind) {
+    case ListKind::All: return dao().getByTimeDesc();
+    case ListKind::Category: return dao().getByCategory(category);
+    default: return dao().getTrash();
+    }
+}
+
+void listOurs(benchmark::State &state, ListKind kind)
 {
     guarded(state, [&] {
+        storeReady();
+        const qint64 category = busiestCategory();
         qsizetype rows = 0;
         for (auto _ : state) {
-            const QList<Note> notes = dao().getByTimeDesc().result();
+            const NoteRefList notes = listOf(kind, category).result();
             rows = notes.size();
-            benchmark::DoNotOptimize(notes.constData());
+            benchmark::DoNotOptimize(notes.refs().constData());
+        }
+        state.counters["rows"] = double(rows);
+    });
+}
+
+void listSortPairs(benchmark::State &state, ListKind kind)
+{
+    guarded(state, [&] {
+        const qint64 category = busiestCategory();
+        std::vector<std::pair<qint64, qint64>> pairs;
+        for (const Note &n : BenchDiary::instance().notes()) {
+            const bool keep = kind == ListKind::Trash ? n.isRemove == 1
+                                                      : n.isRemove == 0 && (kind == ListKind::All || n.categoryId == category);
+            if (keep)
+                pairs.emplace_back(n.time, n.id);
+        }
+        for (auto _ : state) {
+            std::vector<std::pair<qint64, qint64>> sorted = pairs;
+            std::sort(sorted.begin(), sorted.end(), std::greater<>());
+            benchmark::DoNotOptimize(sorted.data());
+        }
+        state.counters["rows"] = double(pairs.size());
+    });
+}
+
+// --- the first read of the store vs a bare full scan of the same file ------------------------
+
+void storeLoadOurs(benchmark::State &state)
+{
+    guarded(state, [&] {
+        const auto store = dao().noteRepository.store();
+        qsizetype rows = 0;
+        for (auto _ : state) {
+            rows = AppDB::instance()
+                       .worker()
+                       .run([store](QSqlDatabase &db) {
+                           store->invalidate();
+                           store->ensureLoaded(db);
+                           return store->size();
+                       })
+                       .result();
         }
         state.counters["rows"] = double(rows);
     });
@@ -214,11 +286,13 @@ void fullScanRaw(benchmark::State &state)
 // --- search vs a substring scan over notes already in memory --------------------------------
 
 // The words first, as a plain substring scan would; then the month, when one is given.
-QList<Note> scanInMemory(const std::vector<Note> &notes, qint64 start, qint64 end)
+QList<Note> scanInMemory(const std::vector<Note> &notes, qint64 start, qint64 end,
+                         std::optional<qint64> category = {})
 {
     QList<Note> out;
     for (const Note &n : notes)
-        if ((n.content.contains(kWord) || n.title.contains(kWord)) && n.time >= start && n.time < end)
+        if ((n.content.contains(kWord) || n.title.contains(kWord)) && n.time >= start && n.time < end &&
+            (!category || n.categoryId == *category))
             out.append(n);
     return out;
 }
@@ -226,6 +300,7 @@ QList<Note> scanInMemory(const std::vector<Note> &notes, qint64 start, qint64 en
 void searchOurs(benchmark::State &state)
 {
     guarded(state, [&] {
+        storeReady();
         qsizetype hits = 0;
         for (auto _ : state)
             hits = dao().search(kWord).result().size();
@@ -248,6 +323,7 @@ void searchMemory(benchmark::State &state)
 void searchMonthOurs(benchmark::State &state)
 {
     guarded(state, [&] {
+        storeReady();
         qsizetype hits = 0;
         for (auto _ : state)
             hits = dao().search(kWord, kYear, kMonth).result().size();
@@ -267,6 +343,31 @@ void searchMonthMemory(benchmark::State &state)
     });
 }
 
+void searchCategoryOurs(benchmark::State &state)
+{
+    guarded(state, [&] {
+        storeReady();
+        const qint64 category = busiestCategory();
+        qsizetype hits = 0;
+        for (auto _ : state)
+            hits = dao().searchCategory(category, kWord).result().size();
+        state.counters["hits"] = double(hits);
+    });
+}
+
+void searchCategoryMemory(benchmark::State &state)
+{
+    guarded(state, [&] {
+        const qint64 category = busiestCategory();
+        qsizetype hits = 0;
+        for (auto _ : state)
+            hits = scanInMemory(BenchDiary::instance().notes(), std::numeric_limits<qint64>::min(),
+                                std::numeric_limits<qint64>::max(), category)
+                       .size();
+        state.counters["hits"] = double(hits);
+    });
+}
+
 } // namespace
 
 void registerNoteBenchmarks()
@@ -282,12 +383,22 @@ void registerNoteBenchmarks()
         {"insert/raw_sqlite3", insertRaw, benchmark::kMicrosecond},
         {"update/ours", updateOurs, benchmark::kMicrosecond},
         {"update/raw_sqlite3", updateRaw, benchmark::kMicrosecond},
-        {"getByTimeDesc/ours", timeDescOurs, benchmark::kMillisecond},
-        {"getByTimeDesc/raw_sqlite3_scan", fullScanRaw, benchmark::kMillisecond},
+        {"list_all/ours", [](benchmark::State &s) { listOurs(s, ListKind::All); }, benchmark::kMillisecond},
+        {"list_all/sort_pairs", [](benchmark::State &s) { listSortPairs(s, ListKind::All); }, benchmark::kMillisecond},
+        {"list_category/ours", [](benchmark::State &s) { listOurs(s, ListKind::Category); }, benchmark::kMillisecond},
+        {"list_category/sort_pairs", [](benchmark::State &s) { listSortPairs(s, ListKind::Category); },
+         benchmark::kMillisecond},
+        {"list_trash/ours", [](benchmark::State &s) { listOurs(s, ListKind::Trash); }, benchmark::kMillisecond},
+        {"list_trash/sort_pairs", [](benchmark::State &s) { listSortPairs(s, ListKind::Trash); },
+         benchmark::kMillisecond},
+        {"store_load/ours", storeLoadOurs, benchmark::kMillisecond},
+        {"store_load/raw_sqlite3_scan", fullScanRaw, benchmark::kMillisecond},
         {"search_words/ours", searchOurs, benchmark::kMillisecond},
         {"search_words/memory_scan", searchMemory, benchmark::kMillisecond},
         {"search_words_month/ours", searchMonthOurs, benchmark::kMillisecond},
         {"search_words_month/memory_scan", searchMonthMemory, benchmark::kMillisecond},
+        {"search_category/ours", searchCategoryOurs, benchmark::kMillisecond},
+        {"search_category/memory_scan", searchCategoryMemory, benchmark::kMillisecond},
     };
     for (const int count : {10000, 100000})
         for (const Entry &e : entries)

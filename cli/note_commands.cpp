@@ -4,8 +4,11 @@
 #include "cli_session.h"
 #include "json_out.h"
 #include "note_fields.h"
+#include "note_stream.h"
 
 #include "dao/app_db.h"
+#include "dao/database/db_worker.h"
+#include "dao/database/note_store.h"
 #include "dao/note_dao.h"
 #include "utils/app_error.h"
 #include "utils/await.h"
@@ -39,17 +42,27 @@ QString readStdinText()
     return text;
 }
 
-void printNotes(const QList<Note> &notes)
+// One streamed pass over the table on the database thread: rows are written as they are read.
+void stream(const QString &where, const QString &order, const QVariantList &binds = {}, bool byTime = false)
 {
-    for (const Note &n : notes)
-        printJsonLine(n.toJson());
+    QString tail;
+    if (byTime)
+        tail += QStringLiteral(" INDEXED BY ") + QLatin1String(AppDB::kNoteTimeIndexName);
+    if (!where.isEmpty())
+        tail += QStringLiteral(" WHERE ") + where;
+    tail += QStringLiteral(" ORDER BY ") + order;
+    awaitFuture(AppDB::instance().worker().run([=](QSqlDatabase &db) { return streamNotes(db, tail, binds); }));
 }
+
+// The orders of the app's lists: live notes newest first (walking the index on `time`), the
+// trash and search results in table order.
+const QString kNewestFirst = QStringLiteral("time DESC, id DESC");
+const QString kTableOrder = QStringLiteral("id");
 
 Note findNote(qint64 id)
 {
-    for (const Note &n : awaitFuture(dao().noteRepository.all()))
-        if (n.id == id)
-            return n;
+    if (const std::optional<Note> n = awaitFuture(dao().noteRepository.get(id)))
+        return *n;
     throw AppError(QStringLiteral("no note with id %1").arg(id));
 }
 
@@ -85,12 +98,12 @@ Action list(const CliArgs &args)
     if (category && args.flag("trash"))
         throw UsageError("list takes either --trash or --category, not both");
     if (args.flag("trash"))
-        return [] { printNotes(awaitFuture(dao().getTrash())); };
+        return [] { stream(QStringLiteral("isRemove = 1"), kTableOrder); };
     if (category) {
         const qint64 id = parseInteger(*category, "--category");
-        return [id] { printNotes(awaitFuture(dao().getByCategory(id))); };
+        return [id] { stream(QStringLiteral("isRemove = 0 AND ifnull(categoryId, -1) = ?"), kNewestFirst, {id}); };
     }
-    return [] { printNotes(awaitFuture(dao().getByTimeDesc())); };
+    return [] { stream(QStringLiteral("isRemove = 0"), kNewestFirst); };
 }
 
 Action search(const CliArgs &args)
@@ -112,7 +125,24 @@ Action search(const CliArgs &args)
         year = int(y);
         month = int(m);
     }
-    return [=] { printNotes(awaitFuture(dao().search(keywords, year, month))); };
+    return [=] {
+        // Checks the month and logs like the app's search.
+        const NoteSearch search(keywords, year, month);
+        QStringList where;
+        QVariantList binds;
+        QString from;
+        if (const auto &window = search.window()) {
+            // Only that month's rows, found through the index on `time`.
+            where << QStringLiteral("time >= ? AND time < ?");
+            binds << window->first << window->second;
+        }
+        // instr on the UTF-8 text finds exactly the substrings QString::contains finds.
+        if (!keywords.isEmpty()) {
+            where << QStringLiteral("(instr(content, ?) > 0 OR instr(title, ?) > 0)");
+            binds << keywords << keywords;
+        }
+        stream(where.join(QStringLiteral(" AND ")), kTableOrder, binds, search.window().has_value());
+    };
 }
 
 Action trash(const CliArgs &args)

@@ -14,6 +14,8 @@ const char *const AppDB::kNoteSchema =
     "`contentType` INTEGER NOT NULL, `music` TEXT, `weather` INTEGER NOT NULL,`weatherLevel` INTEGER NOT NULL, "
     "`mood` TEXT, `moodLevel` TEXT,`location` TEXT, `time` INTEGER NOT NULL, `categoryId` INTEGER, `isRemove` "
     "INTEGER NOT NULL)";
+const char *const AppDB::kNoteTimeIndexName = "note_time";
+const char *const AppDB::kNoteTimeIndex = "CREATE INDEX IF NOT EXISTS note_time ON note (time)";
 const char *const AppDB::kCategorySchema =
     "CREATE TABLE IF NOT EXISTS `category` (`id` INTEGER PRIMARY KEY AUTOINCREMENT, `categoryName` TEXT, "
     "`categoryCover` TEXT, `categoryDesc` TEXT, `noteCount` INTEGER NOT NULL, `parentCategoryId` INTEGER NOT "
@@ -63,7 +65,8 @@ QFuture<void> AppDB::openFile(const QString &filePath)
     m_categoryRepository = std::make_unique<CategoryRepositoryImpl>(*m_worker);
     m_noteDao = std::make_unique<NoteDao>(*m_worker, *m_noteRepository);
     m_categoryDao = std::make_unique<CategoryDao>(*m_categoryRepository);
-    return m_worker->open(filePath, {QString::fromLatin1(kNoteSchema), QString::fromLatin1(kCategorySchema)}, 1);
+    return m_worker->open(filePath, {QString::fromLatin1(kNoteSchema), QString::fromLatin1(kNoteTimeIndex),
+                                       QString::fromLatin1(kCategorySchema)}, 1);
 }
 
 bool AppDB::shutdown(int msecs)

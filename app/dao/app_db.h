@@ -37,6 +37,9 @@ public:
     DbWorker &worker();
 
     static const char *const kNoteSchema;
+    // The newest notes and a month's notes are found through it (added to older diaries on open).
+    static const char *const kNoteTimeIndex;
+    static const char *const kNoteTimeIndexName;
     static const char *const kCategorySchema;
 
 private:

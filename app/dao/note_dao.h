@@ -2,14 +2,16 @@
 
 #include "dao/database/note_repository_impl.h"
 #include "dao/note_statistics.h"
+#include "model/note_ref_list.h"
 
 #include <QFuture>
 #include <QList>
 #include <functional>
 #include <optional>
 
-// The note lists the pages need. Every list is read whole and filtered and sorted on the
-// database thread, so the GUI thread only receives the finished list.
+// The note lists the pages need. They are answered on the database thread from the resident note
+// store (read whole on first use, then kept in step by every write), so the GUI thread only
+// receives the finished list, which refers to the store's notes.
 class NoteDao {
 public:
     NoteDao(DbWorker &worker, NoteRepositoryImpl &repository) : m_worker(worker), noteRepository(repository) {}
@@ -21,23 +23,23 @@ public:
     // The editor's write: the whole row, inserted if missing; true when it inserted.
     QFuture<bool> save(const Note &note);
 
+    // Starts reading the store, unless it is held already; every list below waits for it.
+    QFuture<void> loadStore();
+    // The first `limit` live notes of getByTimeDesc() straight from the table through the index
+    // on `time`: a first screen while the store is being read.
+    QFuture<NoteRefList> getNewest(int limit);
+
     // Live notes, newest `time` first (ties: newest id first).
-    QFuture<QList<Note>> getByTimeDesc();
-    QFuture<QList<Note>> getByCategory(qint64 categoryId);
+    QFuture<NoteRefList> getByTimeDesc();
+    QFuture<NoteRefList> getByCategory(qint64 categoryId);
     // Notes in the trash, in creation order.
-    QFuture<QList<Note>> getTrash();
+    QFuture<NoteRefList> getTrash();
     // Every note (trash included) in creation order whose content or title contains `keywords`
     // and, when year and month are given, whose time falls in that calendar month.
     // Exactly one of year and month fails the future.
-    QFuture<QList<Note>> search(const QString &keywords, std::optional<int> year = {}, std::optional<int> month = {});
-    QFuture<QList<Note>> searchCategory(qint64 categoryId, const QString &keywords, std::optional<int> year = {},
+    QFuture<NoteRefList> search(const QString &keywords, std::optional<int> year = {}, std::optional<int> month = {});
+    QFuture<NoteRefList> searchCategory(qint64 categoryId, const QString &keywords, std::optional<int> year = {},
                                         std::optional<int> month = {});
-
-    static QList<Note> filterByKeywords(const QList<Note> &notes, const QString &keywords);
-    static void sortNewestFirst(QList<Note> &notes);
-    // Runs on any thread: the search itself over a list in table order.
-    static QList<Note> searchIn(const QList<Note> &all, const QString &keywords, std::optional<int> year,
-                                std::optional<int> month);
 
     // Writing statistics (note_dao_statistics.cpp). Live notes only; lengths in UTF-16 code units;
     // every window is half-open and measured in local days from the clock's today.
@@ -60,7 +62,10 @@ public:
 
 private:
     DbWorker &m_worker;
-    // Reads the statistics rows (moods of the `moodDays` that end today) and hands them to
+    // Runs `query` on the loaded store on the database thread.
+    template<typename F>
+    auto fromStore(F query);
+    // Takes the statistics rows (moods of the `moodDays` that end today) and hands them to
     // `compute` on the database thread.
     template<typename F>
     auto withStatRows(F compute, int moodDays = 30);

@@ -3,6 +3,7 @@
 #include "dao/note_dao.h"
 
 #include "dao/database/db_worker.h"
+#include "dao/database/note_store.h"
 #include "utils/clock.h"
 
 #include <QSqlQuery>
@@ -68,9 +69,12 @@ auto NoteDao::withStatRows(F compute, int moodDays)
 {
     // Today is read now, on the caller's thread, from the platform clock.
     const qint64 now = nowMs();
-    return m_worker.run([now, moodDays, compute = std::move(compute)](QSqlDatabase &db) {
+    // From the store when it is held (the app reads it at start-up); otherwise (the command line)
+    // one light pass over the table, without reading the whole store for it.
+    return m_worker.run([now, moodDays, store = noteRepository.store(), compute = std::move(compute)](QSqlDatabase &db) {
         const StatisticsCalendar calendar(now);
-        return compute(readStatRows(db, calendar, moodDays), calendar);
+        return compute(store->isLoaded() ? store->statRows(calendar, moodDays) : readStatRows(db, calendar, moodDays),
+                       calendar);
     });
 }
 

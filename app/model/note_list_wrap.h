@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/note.h"
+#include "model/note_ref_list.h"
 
 #include <QList>
 #include <QString>
@@ -27,6 +28,17 @@ struct NoteListWrap {
     std::shared_ptr<NoteTitleInfo> titleInfo = std::make_shared<NoteTitleInfo>();
     std::shared_ptr<NoteList> notes = std::make_shared<NoteList>();
 };
+
+// The page's own note objects (the editor writes into them); their text stays shared with the
+// store's notes until it is edited.
+inline NoteList toNoteList(const NoteRefList &notes)
+{
+    NoteList out;
+    out.reserve(notes.size());
+    for (const Note &n : notes)
+        out.append(std::make_shared<Note>(n));
+    return out;
+}
 
 inline NoteList toNoteList(const QList<Note> &notes)
 {

@@ -16,10 +16,12 @@
 #include "widget/home/welcome_note.h"
 #include "widget/setting/setting_wrap_widget.h"
 #include "widget/statistics/statistics_widget.h"
+#include "widget/common/note_list/note_list_widget.h"
 #include "widget/time_line/timeline_widget.h"
 #include "widget/trash/trash_widget.h"
 
 #include <QFrame>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QTimer>
 
@@ -145,8 +147,49 @@ void HomePage::initFirstData()
 void HomePage::loadOrRefresh()
 {
     initFirstData();
-    whenReady(this, AppDB::instance().noteDao().getByTimeDesc(), [this](const QList<Note> &notes) {
-        *allNoteListWrap().notes = toNoteList(notes);
-        setContent(new TimelineWidget(allNoteListWrap(), {}, this), 1);
+    NoteDao &dao = AppDB::instance().noteDao();
+    if (!m_storeShown) {
+        // Until the store has been read once, the newest notes come straight from the table's
+        // index, so the list is usable at once; the whole list follows.
+        whenReady(this, dao.getNewest(kFirstScreen), [this](const NoteRefList &notes) {
+            if (m_storeShown)
+                return;
+            *allNoteListWrap().notes = toNoteList(notes);
+            setContent(new TimelineWidget(allNoteListWrap(), {}, this), 1);
+            m_firstScreen = m_content;
+        });
+    }
+    whenReady(this, dao.getByTimeDesc(), [this](const NoteRefList &notes) {
+        m_storeShown = true;
+        const QPointer<QWidget> firstScreen = std::exchange(m_firstScreen, nullptr);
+        auto *timeline = qobject_cast<TimelineWidget *>(m_content);
+        if (!firstScreen) {
+            *allNoteListWrap().notes = toNoteList(notes);
+            setContent(new TimelineWidget(allNoteListWrap(), {}, this), 1);
+        } else if (timeline && m_content == firstScreen) {
+            // The first screen is in use: it fills in, keeping the objects it handed out.
+            fillIn(notes);
+            timeline->list()->notesReset();
+        } else {
+            fillIn(notes); // the user went elsewhere meanwhile: the list waits for the next visit
+        }
     });
+}
+
+void HomePage::fillIn(const NoteRefList &notes)
+{
+    NoteList &shown = *allNoteListWrap().notes;
+    QHash<qint64, NotePtr> byId;
+    for (const NotePtr &n : std::as_const(shown))
+        byId.insert(n->id, n);
+    NoteList full = toNoteList(notes);
+    for (NotePtr &n : full)
+        if (const NotePtr kept = byId.take(n->id))
+            n = kept;
+    // Notes added while the store was read are not in its answer yet: they stay first.
+    NoteList added;
+    for (const NotePtr &n : std::as_const(shown))
+        if (byId.contains(n->id))
+            added.append(n);
+    shown = added + full;
 }

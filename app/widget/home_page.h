@@ -2,6 +2,7 @@
 
 #include "model/note_list_wrap.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class NavPanel;
@@ -26,6 +27,8 @@ public:
 
     // The all-notes list, shared by every timeline the home page makes.
     static NoteListWrap &allNoteListWrap();
+    // Cards of the first screen shown before the note store is read.
+    static constexpr int kFirstScreen = 40;
 
 signals:
     // After each content-page switch (tests and the launch report hook in here).
@@ -33,6 +36,8 @@ signals:
 
 private:
     void afterFirstFrame();
+    // The whole list replaces the first screen's, keeping the note objects it already gave out.
+    void fillIn(const NoteRefList &notes);
     void rebuildPanel();
     void setContent(QWidget *page, int index);
 
@@ -40,4 +45,6 @@ private:
     QWidget *m_content = nullptr;
     int m_contentIndex = 1;
     QHBoxLayout *m_row = nullptr;
+    bool m_storeShown = false;      // the whole list has been shown once
+    QPointer<QWidget> m_firstScreen; // the timeline of the first screen, until the whole list came
 };

@@ -14,7 +14,7 @@
 QFuture<InterceptorResp> BackupInterceptor::process(const AssetItem &item, std::shared_ptr<ChainControl> control)
 {
     // Queued now, on the GUI thread; the database thread answers while the pool thread waits.
-    QFuture<QList<Note>> notes = AppDB::instance().noteDao().getByTimeDesc();
+    QFuture<NoteRefList> notes = AppDB::instance().noteDao().getByTimeDesc();
     QFuture<QList<Category>> categories = AppDB::instance().categoryDao().getByTimeDesc();
     const QString jsonPath = item.backupInfo.backupJsonPath;
     return runOffThread(control, [=] {

@@ -4,9 +4,11 @@
 
 #include <QAtomicInt>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTimer>
+#include <sqlite3.h>
 
 DbWorker::DbWorker() : m_context(new QObject)
 {
@@ -86,6 +88,17 @@ QSqlQuery &DbWorker::prepared(QSqlDatabase &db, const QString &sql)
         it = m_statements.emplace(sql, std::move(query)).first;
     }
     return *it->second;
+}
+
+sqlite3 *DbWorker::sqliteHandle(QSqlDatabase &db)
+{
+    const QVariant v = db.isOpen() && db.driver() ? db.driver()->handle() : QVariant();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        throw AppError(QStringLiteral("the note database is not open"));
+    sqlite3 *handle = *static_cast<sqlite3 *const *>(v.constData());
+    if (!handle)
+        throw AppError(QStringLiteral("the note database is not open"));
+    return handle;
 }
 
 void DbWorker::check(bool ok, const QSqlQuery &query, const char *what)

@@ -10,6 +10,8 @@
 #include <QThread>
 #include <memory>
 #include <unordered_map>
+#include <functional>
+#include <vector>
 #include <type_traits>
 
 // Owns the one SQLite connection on one dedicated thread. Jobs are queued events to one object
@@ -66,9 +68,22 @@ public:
     // Throws AppError with the driver's message and its fault when `ok` is false.
     static void check(bool ok, const class QSqlQuery &query, const char *what);
 
+    // The connection's SQLite handle, for reads that stream rows with the C API (text straight as
+    // UTF-8). Only inside a job; throws when the connection is not open.
+    static struct sqlite3 *sqliteHandle(QSqlDatabase &db);
+
     // A statement prepared once and reused (the per-keystroke save runs the same UPDATE again and
     // again). Only for use inside a job, on the database thread.
     QSqlQuery &prepared(QSqlDatabase &db, const QString &sql);
+
+    // Copies of a table held in memory register here; a write that replaces tables wholesale (a
+    // restore) calls tablesReplaced() on the database thread so they read the table again.
+    void onTablesReplaced(std::function<void()> listener) { m_replacedListeners.push_back(std::move(listener)); }
+    void tablesReplaced()
+    {
+        for (const auto &listener : m_replacedListeners)
+            listener();
+    }
 
 private:
     void post(std::function<void()> task);
@@ -86,4 +101,5 @@ private:
     QString m_connection;
     QString m_dir; // the database's folder, set before the first job
     std::unordered_map<QString, std::unique_ptr<QSqlQuery>> m_statements; // database thread only
+    std::vector<std::function<void()>> m_replacedListeners; // set up before the first job
 };

@@ -87,10 +87,13 @@ void putBack(QSqlDatabase &db, const QStringList &tables)
 
 QFuture<void> restoreDiary(DbWorker &worker, DiaryTables tables, DiaryRestoreSteps steps)
 {
-    return worker.run([tables = std::move(tables), steps = std::move(steps)](QSqlDatabase &db) {
+    return worker.run([&worker, tables = std::move(tables), steps = std::move(steps)](QSqlDatabase &db) {
         QStringList names;
-        if (tables.notes)
+        if (tables.notes) {
             names << QStringLiteral("note");
+            // Whatever the outcome, copies held in memory read the table again.
+            worker.tablesReplaced();
+        }
         if (tables.categories)
             names << QStringLiteral("category");
 

@@ -1,17 +1,20 @@
 #include "dao/database/note_repository_impl.h"
 
 #include "dao/database/db_worker.h"
+#include "dao/database/note_store.h"
 
 #include <QSqlQuery>
+#include <QVariant>
 
 namespace {
 
 const QString kInsert = QStringLiteral(
     "INSERT INTO note (id, title, content, categoryId, weather, weatherLevel, location, isRemove, time, mood, "
     "moodLevel, contentType) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+// The full row but its id (the key never changes; setting it would rewrite the row as a new one).
 const QString kUpdate = QStringLiteral(
-    "UPDATE OR FAIL note SET id = ?, title = ?, content = ?, categoryId = ?, weather = ?, weatherLevel = ?, "
-    "location = ?, isRemove = ?, time = ?, mood = ?, moodLevel = ?, contentType = ? WHERE id = ?");
+    "UPDATE OR FAIL note SET title = ?, content = ?, categoryId = ?, weather = ?, weatherLevel = ?, location = ?, "
+    "isRemove = ?, time = ?, mood = ?, moodLevel = ?, contentType = ? WHERE id = ?");
 const QString kSelect = QStringLiteral(
     "SELECT id, title, content, categoryId, weather, weatherLevel, location, isRemove, time, mood, moodLevel "
     "FROM note");
@@ -35,56 +38,153 @@ void bindRow(QSqlQuery &q, const Note &n)
     q.bindValue(i++, n.contentType);
 }
 
+// The columns an update may write, in the order of kUpdate.
+enum Column { Title, Content, CategoryId, Weather, WeatherLevel, Location, IsRemove, Time, Mood, MoodLevel, ContentType,
+              kColumns };
+const char *const kColumnNames[kColumns] = {"title",    "content", "categoryId", "weather", "weatherLevel",
+                                            "location", "isRemove", "time",      "mood",    "moodLevel",
+                                            "contentType"};
+
+QVariant columnValue(const Note &n, int column)
+{
+    switch (column) {
+    case Title: return n.title;
+    case Content: return n.content;
+    case CategoryId: return n.categoryId;
+    case Weather: return n.weather;
+    case WeatherLevel: return n.weatherLevel;
+    case Location: return n.location;
+    case IsRemove: return n.isRemove;
+    case Time: return n.time;
+    case Mood: return n.mood;
+    case MoodLevel: return n.moodLevel;
+    default: return n.contentType;
+    }
+}
+
+// The columns in which `n` differs from the row as the store holds it. The store does not hold
+// contentType (a read gives the default), so it is written whenever it is not the default.
+unsigned changedColumns(const Note &n, const Note &held)
+{
+    unsigned mask = 0;
+    const auto mark = [&](int column, bool differs) { mask |= differs ? 1u << column : 0u; };
+    mark(Title, n.title != held.title);
+    mark(Content, n.content != held.content);
+    mark(CategoryId, n.categoryId != held.categoryId);
+    mark(Weather, n.weather != held.weather);
+    mark(WeatherLevel, n.weatherLevel != held.weatherLevel);
+    mark(Location, n.location != held.location);
+    mark(IsRemove, n.isRemove != held.isRemove);
+    mark(Time, n.time != held.time);
+    mark(Mood, n.mood != held.mood);
+    mark(MoodLevel, n.moodLevel != held.moodLevel);
+    mark(ContentType, n.contentType != held.contentType);
+    return mask;
+}
+
+QString updateSql(unsigned mask)
+{
+    QString sql = QStringLiteral("UPDATE OR FAIL note SET ");
+    bool first = true;
+    for (int c = 0; c < kColumns; ++c) {
+        if (!(mask & (1u << c)))
+            continue;
+        if (!first)
+            sql += QStringLiteral(", ");
+        sql += QLatin1String(kColumnNames[c]) + QStringLiteral(" = ?");
+        first = false;
+    }
+    return sql + QStringLiteral(" WHERE id = ?");
+}
+
 void insertRow(QSqlQuery &q, const Note &n)
 {
     bindRow(q, n);
     DbWorker::check(q.exec(), q, "insert note");
 }
 
+// Writes the columns the row needs and keeps the store in step; the rows written (0: no such row).
+// A row the store holds is compared with it, so a keystroke writes only the text that changed and
+// leaves the time index alone; without the store every column is written.
+int writeRow(DbWorker &worker, NoteStore &store, QSqlDatabase &db, const Note &note)
+{
+    constexpr unsigned kAll = (1u << kColumns) - 1;
+    unsigned mask = kAll;
+    if (const NoteRef held = store.find(note.id)) {
+        mask = changedColumns(note, *held);
+        if (mask == 0)
+            return 1;
+    }
+    QSqlQuery &q = worker.prepared(db, mask == kAll ? kUpdate : updateSql(mask));
+    int i = 0;
+    for (int c = 0; c < kColumns; ++c)
+        if (mask & (1u << c))
+            q.bindValue(i++, columnValue(note, c));
+    q.bindValue(i, note.id);
+    DbWorker::check(q.exec(), q, "update note");
+    const int rows = q.numRowsAffected();
+    if (rows > 0)
+        store.put(note);
+    return rows;
+}
+
 } // namespace
+
+NoteRepositoryImpl::NoteRepositoryImpl(DbWorker &worker) : m_worker(worker), m_store(std::make_shared<NoteStore>())
+{
+    // A restore replaces the table around the repository: the store reads it again.
+    worker.onTablesReplaced([store = m_store] { store->invalidate(); });
+}
 
 QFuture<qint64> NoteRepositoryImpl::insert(const Note &note)
 {
-    return m_worker.run([this, note](QSqlDatabase &db) {
-        insertRow(m_worker.prepared(db, kInsert), note);
+    return m_worker.run([&worker = m_worker, store = m_store, note](QSqlDatabase &db) {
+        insertRow(worker.prepared(db, kInsert), note);
+        store->put(note);
         return note.id;
     });
 }
 
 QFuture<void> NoteRepositoryImpl::update(const Note &note)
 {
-    return m_worker.run([this, note](QSqlDatabase &db) {
-        QSqlQuery &q = m_worker.prepared(db, kUpdate);
-        bindRow(q, note);
-        q.bindValue(12, note.id);
-        DbWorker::check(q.exec(), q, "update note");
+    return m_worker.run([&worker = m_worker, store = m_store, note](QSqlDatabase &db) {
+        writeRow(worker, *store, db, note);
     });
 }
 
 QFuture<bool> NoteRepositoryImpl::save(const Note &note)
 {
-    return m_worker.run([this, note](QSqlDatabase &db) {
-        QSqlQuery &q = m_worker.prepared(db, kUpdate);
-        bindRow(q, note);
-        q.bindValue(12, note.id);
-        DbWorker::check(q.exec(), q, "update note");
-        if (q.numRowsAffected() > 0)
+    return m_worker.run([&worker = m_worker, store = m_store, note](QSqlDatabase &db) {
+        if (writeRow(worker, *store, db, note) > 0)
             return false;
-        insertRow(m_worker.prepared(db, kInsert), note);
+        insertRow(worker.prepared(db, kInsert), note);
+        store->put(note);
         return true;
     });
 }
 
 QFuture<int> NoteRepositoryImpl::remove(qint64 id)
 {
-    return m_worker.run([id](QSqlDatabase &db) {
-        QSqlQuery q(db);
-        DbWorker::check(q.prepare(QStringLiteral("DELETE FROM note WHERE id = ?")), q, "delete note");
-        q.addBindValue(id);
+    return m_worker.run([&worker = m_worker, store = m_store, id](QSqlDatabase &db) {
+        QSqlQuery &q = worker.prepared(db, QStringLiteral("DELETE FROM note WHERE id = ?"));
+        q.bindValue(0, id);
         DbWorker::check(q.exec(), q, "delete note");
-        return q.numRowsAffected();
+        const int rows = q.numRowsAffected();
+        if (rows > 0)
+            store->erase(id);
+        return rows;
     });
 }
+
+namespace {
+Note noteFrom(const QSqlQuery &q)
+{
+    return Note::from(q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(),
+                      q.value(3).isNull() ? -1 : q.value(3).toLongLong(), q.value(4).toInt(), q.value(5).toInt(),
+                      q.value(6).toString(), q.value(7).toInt(), q.value(8).toLongLong(), q.value(9).toString(),
+                      q.value(10).toString());
+}
+} // namespace
 
 QList<Note> NoteRepositoryImpl::readAll(QSqlDatabase &db)
 {
@@ -92,13 +192,42 @@ QList<Note> NoteRepositoryImpl::readAll(QSqlDatabase &db)
     q.setForwardOnly(true);
     DbWorker::check(q.exec(kSelect), q, "read notes");
     QList<Note> notes;
-    while (q.next()) {
-        notes.append(Note::from(q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(),
-                                q.value(3).isNull() ? -1 : q.value(3).toLongLong(), q.value(4).toInt(),
-                                q.value(5).toInt(), q.value(6).toString(), q.value(7).toInt(),
-                                q.value(8).toLongLong(), q.value(9).toString(), q.value(10).toString()));
-    }
+    while (q.next())
+        notes.append(noteFrom(q));
     return notes;
+}
+
+QList<NoteRef> NoteRepositoryImpl::readNewest(DbWorker &worker, QSqlDatabase &db, int limit)
+{
+    // Walks the index on `time` backwards (its entries end in the id), so it stops after `limit`
+    // rows instead of sorting the table.
+    QSqlQuery &q = worker.prepared(db, kSelect + QStringLiteral(" WHERE isRemove = 0 ORDER BY time DESC, id DESC LIMIT ?"));
+    q.bindValue(0, limit);
+    DbWorker::check(q.exec(), q, "read newest notes");
+    QList<NoteRef> notes;
+    while (q.next())
+        notes.append(std::make_shared<const Note>(noteFrom(q)));
+    q.finish();
+    return notes;
+}
+
+QFuture<std::optional<Note>> NoteRepositoryImpl::get(qint64 id)
+{
+    return m_worker.run([&worker = m_worker, store = m_store, id](QSqlDatabase &db) -> std::optional<Note> {
+        if (store->isLoaded()) {
+            if (const NoteRef n = store->find(id))
+                return *n;
+            return std::nullopt;
+        }
+        QSqlQuery &q = worker.prepared(db, kSelect + QStringLiteral(" WHERE id = ?"));
+        q.bindValue(0, id);
+        DbWorker::check(q.exec(), q, "read note");
+        std::optional<Note> n;
+        if (q.next())
+            n = noteFrom(q);
+        q.finish();
+        return n;
+    });
 }
 
 QFuture<QList<Note>> NoteRepositoryImpl::all()
@@ -108,7 +237,9 @@ QFuture<QList<Note>> NoteRepositoryImpl::all()
 
 QFuture<void> NoteRepositoryImpl::restore(const QList<Note> &notes)
 {
-    return m_worker.run([notes](QSqlDatabase &db) {
+    return m_worker.run([store = m_store, notes](QSqlDatabase &db) {
+        // Read again on next use, whatever the outcome.
+        store->invalidate();
         // All or nothing: a failed restore leaves the diary as it was.
         if (!db.transaction())
             throw AppError(QStringLiteral("restore notes: cannot begin a transaction"));

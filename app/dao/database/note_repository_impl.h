@@ -2,16 +2,22 @@
 
 #include "dao/database/base_repository.h"
 #include "model/note.h"
+#include "model/note_ref_list.h"
+
+#include <memory>
+#include <optional>
 
 class DbWorker;
+class NoteStore;
 class QSqlDatabase;
 
 using NoteRepository = BaseRepository<Note, qint64>;
 
-// SQL over table `note`.
+// SQL over table `note`. Every write goes through here and keeps the resident store in step once it
+// has succeeded; a failed write leaves the store as it was.
 class NoteRepositoryImpl : public NoteRepository {
 public:
-    explicit NoteRepositoryImpl(DbWorker &worker) : m_worker(worker) {}
+    explicit NoteRepositoryImpl(DbWorker &worker);
     QFuture<qint64> insert(const Note &note) override;
     QFuture<void> update(const Note &note) override;
     QFuture<int> remove(qint64 id) override;
@@ -20,10 +26,20 @@ public:
     // Writes the whole row, inserting it when the table does not hold it (a first insert that
     // failed). Answers true when it inserted.
     QFuture<bool> save(const Note &note);
+    // One note by id, as a read of the table gives it (one row, whether or not the store is held).
+    QFuture<std::optional<Note>> get(qint64 id);
 
     // Runs on the worker thread; shared with the queries of NoteDao.
     static QList<Note> readAll(QSqlDatabase &db);
+    // The newest `limit` live notes (newest time first, ties newest id first) through the index on
+    // `time`; runs on the worker thread.
+    static QList<NoteRef> readNewest(DbWorker &worker, QSqlDatabase &db, int limit);
+
+    // The notes held in memory. Shared, so a job queued before the repository went away still
+    // finds it; touched only on the database thread.
+    const std::shared_ptr<NoteStore> &store() const { return m_store; }
 
 private:
     DbWorker &m_worker;
+    std::shared_ptr<NoteStore> m_store;
 };

@@ -33,7 +33,7 @@ CategoryWidget *CategoryRouterWidget::makeGrid()
 void CategoryRouterWidget::jumpToNoteList()
 {
     const Category category = m_selected;
-    const auto show = [this, category](const QList<Note> &notes) {
+    const auto show = [this, category](const NoteRefList &notes) {
         NoteListWrap wrap;
         wrap.titleInfo->title = category.categoryName;
         wrap.titleInfo->listType = NoteTitleInfo::OneCategory;

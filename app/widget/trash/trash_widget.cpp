@@ -12,7 +12,7 @@ TrashWidget::TrashWidget(QWidget *parent) : QWidget(parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     rebuild();
-    whenReady(this, AppDB::instance().noteDao().getTrash(), [this](const QList<Note> &notes) {
+    whenReady(this, AppDB::instance().noteDao().getTrash(), [this](const NoteRefList &notes) {
         *m_notes = toNoteList(notes);
         rebuild();
     });

@@ -178,7 +178,7 @@ void NoteListWidget::dropNote(const NotePtr &note)
     rebuild();
 }
 
-void NoteListWidget::replaceNotes(const QList<Note> &notes)
+void NoteListWidget::replaceNotes(const NoteRefList &notes)
 {
     NoteList fresh = toNoteList(notes);
     // The open note keeps its object, so the editor and its card stay one note.
@@ -207,7 +207,7 @@ void NoteListWidget::syncOpen()
 
 void NoteListWidget::search(const SearchInfo &info)
 {
-    whenReady(this, noteDao().search(info.keywords, info.year, info.month), [this, info](const QList<Note> &notes) {
+    whenReady(this, noteDao().search(info.keywords, info.year, info.month), [this, info](const NoteRefList &notes) {
         m_model->setHighlight(info.keywords);
         replaceNotes(notes);
         rebuild();
@@ -218,7 +218,7 @@ void NoteListWidget::searchCategory(const SearchInfo &info)
 {
     const qint64 categoryId = m_wrap.titleInfo->categoryId.value_or(-1);
     whenReady(this, noteDao().searchCategory(categoryId, info.keywords, info.year, info.month),
-              [this, info](const QList<Note> &notes) {
+              [this, info](const NoteRefList &notes) {
                   m_model->setHighlight(info.keywords);
                   replaceNotes(notes);
                   rebuild();
@@ -236,7 +236,7 @@ void NoteListWidget::cancelSearch()
 
 void NoteListWidget::restoreAll()
 {
-    whenReady(this, noteDao().getByTimeDesc(), [this](const QList<Note> &notes) {
+    whenReady(this, noteDao().getByTimeDesc(), [this](const NoteRefList &notes) {
         m_model->setHighlight({});
         replaceNotes(notes);
         m_wrap.titleInfo->listType = m_initType;
@@ -247,7 +247,7 @@ void NoteListWidget::restoreAll()
 void NoteListWidget::restoreCategory()
 {
     whenReady(this, noteDao().getByCategory(m_wrap.titleInfo->categoryId.value_or(-1)),
-              [this](const QList<Note> &notes) {
+              [this](const NoteRefList &notes) {
                   m_model->setHighlight({});
                   replaceNotes(notes);
                   m_wrap.titleInfo->listType = m_initType;

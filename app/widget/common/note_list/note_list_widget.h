@@ -73,7 +73,7 @@ protected:
 private:
     void rebuild();
     void showCardMenu(const NotePtr &note, const QPoint &globalPos);
-    void replaceNotes(const QList<Note> &notes);
+    void replaceNotes(const NoteRefList &notes);
     // After the list was replaced: the highlight follows the open note if the list holds it,
     // otherwise the first card opens (an empty list opens nothing: position -1).
     void syncOpen();

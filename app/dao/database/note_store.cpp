@@ -1,0 +1,217 @@
+#include "dao/database/note_store.h"
+
+#include "dao/database/db_worker.h"
+#include "utils/app_error.h"
+#include "utils/clock.h"
+#include "utils/date_util.h"
+#include "utils/log.h"
+
+#include <QSqlDatabase>
+#include <algorithm>
+#include <sqlite3.h>
+
+namespace {
+
+// The columns the repository's own read gives a note: contentType is not among them, so every
+// note read back carries the record's default; the store answers the same.
+const char *const kLoad = "SELECT id, title, content, categoryId, weather, weatherLevel, location, isRemove, time, "
+                          "mood, moodLevel FROM note ORDER BY id";
+
+bool newer(const NoteRef &a, const NoteRef &b) { return a->time != b->time ? a->time > b->time : a->id > b->id; }
+
+QString text(sqlite3_stmt *s, int column)
+{
+    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(s, column));
+    return p ? QString::fromUtf8(p, sqlite3_column_bytes(s, column)) : QString();
+}
+
+[[noreturn]] void fail(sqlite3 *db, const char *what)
+{
+    throw AppError(QStringLiteral("read notes: %1: %2").arg(QLatin1String(what), QString::fromUtf8(sqlite3_errmsg(db))),
+                   sqlite3_errcode(db) == SQLITE_CORRUPT || sqlite3_errcode(db) == SQLITE_NOTADB ? Fault::Damaged
+                                                                                                 : Fault::Io);
+}
+
+} // namespace
+
+NoteSearch::NoteSearch(QString keywords, std::optional<int> year, std::optional<int> month)
+    : m_keywords(std::move(keywords))
+{
+    if (!year && !month)
+        return;
+    if (!year || !month)
+        throw AppError(QStringLiteral("search needs both a year and a month"));
+    if (*month < 1 || *month > 12)
+        throw AppError(QStringLiteral("month out of range: %1").arg(*month));
+    // The whole calendar month in local time: [first instant, first instant of the next month).
+    m_window = std::make_pair(DateUtil::monthStart(*year, *month), DateUtil::nextMonthStart(*year, *month));
+    logLine(QStringLiteral("now = %1, startTime = %2").arg(nowMs()).arg(m_window->first));
+}
+
+void NoteStore::ensureLoaded(QSqlDatabase &db)
+{
+    if (m_loaded)
+        return;
+    sqlite3 *handle = DbWorker::sqliteHandle(db);
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(handle, kLoad, -1, &stmt, nullptr) != SQLITE_OK)
+        fail(handle, "prepare");
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> guard(stmt, sqlite3_finalize);
+    std::vector<NoteRef> rows;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        auto n = std::make_shared<Note>(Note::Blank{});
+        n->id = sqlite3_column_int64(stmt, 0);
+        n->title = text(stmt, 1);
+        n->content = text(stmt, 2);
+        n->categoryId = sqlite3_column_type(stmt, 3) == SQLITE_NULL ? -1 : sqlite3_column_int64(stmt, 3);
+        n->weather = sqlite3_column_int(stmt, 4);
+        n->weatherLevel = sqlite3_column_int(stmt, 5);
+        n->location = text(stmt, 6);
+        n->isRemove = sqlite3_column_int(stmt, 7);
+        n->time = sqlite3_column_int64(stmt, 8);
+        n->mood = text(stmt, 9);
+        n->moodLevel = text(stmt, 10);
+        rows.push_back(std::move(n));
+    }
+    if (rc != SQLITE_DONE)
+        fail(handle, "step");
+    m_byId = std::move(rows);
+    m_live.clear();
+    for (const NoteRef &n : m_byId)
+        if (n->isRemove == 0)
+            m_live.push_back(n);
+    std::sort(m_live.begin(), m_live.end(), newer);
+    m_loaded = true;
+}
+
+void NoteStore::invalidate()
+{
+    m_loaded = false;
+    m_byId = {};
+    m_live = {};
+}
+
+std::vector<NoteRef>::iterator NoteStore::findId(qint64 id)
+{
+    const auto it = std::lower_bound(m_byId.begin(), m_byId.end(), id,
+                                     [](const NoteRef &n, qint64 value) { return n->id < value; });
+    return it != m_byId.end() && (*it)->id == id ? it : m_byId.end();
+}
+
+std::vector<NoteRef>::iterator NoteStore::findLive(const Note &n)
+{
+    const auto it = std::lower_bound(m_live.begin(), m_live.end(), n, [](const NoteRef &a, const Note &b) {
+        return a->time != b.time ? a->time > b.time : a->id > b.id;
+    });
+    return it != m_live.end() && (*it)->id == n.id ? it : m_live.end();
+}
+
+NoteRef NoteStore::find(qint64 id) const
+{
+    if (!m_loaded)
+        return {};
+    const auto it = std::lower_bound(m_byId.begin(), m_byId.end(), id,
+                                     [](const NoteRef &n, qint64 value) { return n->id < value; });
+    return it != m_byId.end() && (*it)->id == id ? *it : NoteRef();
+}
+
+void NoteStore::put(const Note &note)
+{
+    if (!m_loaded)
+        return;
+    auto fresh = std::make_shared<Note>(note);
+    fresh->contentType = Note(Note::Blank{}).contentType; // as a read of the row gives it
+    NoteRef ref = std::move(fresh);
+
+    NoteRef old;
+    if (const auto it = findId(note.id); it != m_byId.end()) {
+        old = *it;
+        *it = ref;
+    } else {
+        // New notes take the newest id, so this is nearly always the end.
+        const auto at = std::lower_bound(m_byId.begin(), m_byId.end(), note.id,
+                                         [](const NoteRef &n, qint64 value) { return n->id < value; });
+        m_byId.insert(at, ref);
+    }
+
+    const bool live = ref->isRemove == 0;
+    if (old && old->isRemove == 0) {
+        const auto it = findLive(*old);
+        if (it != m_live.end()) {
+            // A keystroke save keeps time and id: the note keeps its place.
+            if (live && old->time == ref->time) {
+                *it = ref;
+                return;
+            }
+            m_live.erase(it);
+        }
+    }
+    if (live)
+        m_live.insert(std::lower_bound(m_live.begin(), m_live.end(), ref, newer), ref);
+}
+
+void NoteStore::erase(qint64 id)
+{
+    if (!m_loaded)
+        return;
+    const auto it = findId(id);
+    if (it == m_byId.end())
+        return;
+    const NoteRef old = *it;
+    m_byId.erase(it);
+    if (old->isRemove == 0)
+        if (const auto live = findLive(*old); live != m_live.end())
+            m_live.erase(live);
+}
+
+QList<NoteRef> NoteStore::newestFirst() const { return QList<NoteRef>(m_live.begin(), m_live.end()); }
+
+QList<NoteRef> NoteStore::inCategory(qint64 categoryId) const
+{
+    QList<NoteRef> out;
+    for (const NoteRef &n : m_live)
+        if (n->categoryId == categoryId)
+            out.append(n);
+    return out;
+}
+
+QList<NoteRef> NoteStore::trash() const
+{
+    QList<NoteRef> out;
+    for (const NoteRef &n : m_byId)
+        if (n->isRemove == 1)
+            out.append(n);
+    return out;
+}
+
+QList<NoteRef> NoteStore::search(const NoteSearch &search, std::optional<qint64> categoryId) const
+{
+    QList<NoteRef> out;
+    for (const NoteRef &n : m_byId)
+        if ((!categoryId || n->categoryId == *categoryId) && search.matches(*n))
+            out.append(n);
+    return out;
+}
+
+QList<StatRow> NoteStore::statRows(const StatisticsCalendar &calendar, int moodDays) const
+{
+    const StatPeriod day = calendar.todayWindow();
+    const StatPeriod moods = calendar.moodWindow(moodDays);
+    QList<StatRow> rows;
+    rows.reserve(qsizetype(m_live.size()));
+    for (const NoteRef &n : m_byId) {
+        if (n->isRemove != 0)
+            continue;
+        StatRow r;
+        r.id = n->id;
+        r.time = n->time;
+        if (n->time >= moods.start && n->time < moods.end)
+            r.mood = n->mood;
+        r.contentLength = n->content.size();
+        if (n->time >= day.start && n->time < day.end)
+            r.titleLength = n->title.size();
+        rows.append(std::move(r));
+    }
+    return rows;
+}

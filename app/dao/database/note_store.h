@@ -1,0 +1,69 @@
+#pragma once
+
+#include "dao/note_statistics.h"
+#include "model/note_ref_list.h"
+
+#include <optional>
+#include <vector>
+
+class QSqlDatabase;
+
+// Which notes a search keeps: the words in content or title and, when given, a [start, end) window
+// of `time` (a calendar month). Construction checks the month and throws AppError when it is wrong.
+class NoteSearch {
+public:
+    NoteSearch(QString keywords, std::optional<int> year, std::optional<int> month);
+    bool matches(const Note &n) const
+    {
+        if (m_window && (n.time < m_window->first || n.time >= m_window->second))
+            return false;
+        return n.content.contains(m_keywords) || n.title.contains(m_keywords);
+    }
+    const std::optional<std::pair<qint64, qint64>> &window() const { return m_window; }
+
+private:
+    QString m_keywords;
+    std::optional<std::pair<qint64, qint64>> m_window;
+};
+
+// Every note of table `note`, held in memory once and kept in step by the repository's writes.
+// It lives on the database thread and is only touched by jobs there, so it needs no lock; the
+// lists it hands out refer to its notes. A change replaces a note's object, never alters it.
+class NoteStore {
+public:
+    bool isLoaded() const { return m_loaded; }
+    // Streams the table in table order (a no-op once loaded).
+    void ensureLoaded(QSqlDatabase &db);
+    // Forgets every note; the next read streams the table again (after a write around the store).
+    void invalidate();
+
+    // After a write of the row has succeeded. Before the store is loaded these do nothing: the load
+    // reads the row as written.
+    void put(const Note &note);
+    void erase(qint64 id);
+
+    // Live notes, newest `time` first, ties newest id first.
+    QList<NoteRef> newestFirst() const;
+    QList<NoteRef> inCategory(qint64 categoryId) const;
+    // The trash in table order.
+    QList<NoteRef> trash() const;
+    // Every note (trash included) in table order that the search keeps, optionally of one category.
+    QList<NoteRef> search(const NoteSearch &search, std::optional<qint64> categoryId = {}) const;
+    // The statistics rows of the live notes, in table order (see readStatRows of the statistics).
+    QList<StatRow> statRows(const StatisticsCalendar &calendar, int moodDays) const;
+
+    // The note with this id; none before the store is loaded.
+    NoteRef find(qint64 id) const;
+
+    qsizetype size() const { return qsizetype(m_byId.size()); }
+    // Every note in table order (for checks against the table).
+    QList<NoteRef> all() const { return QList<NoteRef>(m_byId.begin(), m_byId.end()); }
+
+private:
+    std::vector<NoteRef>::iterator findId(qint64 id);
+    std::vector<NoteRef>::iterator findLive(const Note &n);
+
+    bool m_loaded = false;
+    std::vector<NoteRef> m_byId; // table order: the rowid, which is the id
+    std::vector<NoteRef> m_live; // live notes, newest first
+};

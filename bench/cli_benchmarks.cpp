@@ -1,0 +1,176 @@
+#include "cli_benchmarks.h"
+
+#include "bench_diary.h"
+#include "raw_sqlite.h"
+
+#include "dao/app_db.h"
+#include "dao/database/db_worker.h"
+#include "dao/database/note_store.h"
+#include "dao/note_dao.h"
+#include "utils/date_util.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <benchmark/benchmark.h>
+#include <functional>
+#include <stdexcept>
+
+namespace {
+
+constexpr int kYear = 2020;
+constexpr int kMonth = 6;
+const QString kWord = QStringLiteral("咖啡");
+const QString kColumns =
+    QStringLiteral("SELECT id, title, content, categoryId, weather, weatherLevel, location, isRemove, time, mood, "
+                   "moodLevel FROM note");
+
+QString tavelle() { return QCoreApplication::applicationDirPath() + QStringLiteral("/../cli/tavelle"); }
+
+// Runs a program to its end with its output thrown away; fails on a non-zero exit.
+void runQuiet(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.setStandardErrorFile(QProcess::nullDevice());
+    p.start(program, args);
+    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        throw std::runtime_error((program + QStringLiteral(" ") + args.join(' ') + QStringLiteral(" failed"))
+                                     .toStdString());
+}
+
+// The rows the command line wrote around the app's connection: the store reads the table again.
+void forgetStore()
+{
+    AppDB::instance()
+        .worker()
+        .run([store = AppDB::instance().noteDao().noteRepository.store()](QSqlDatabase &) { store->invalidate(); })
+        .waitForFinished();
+}
+
+void guarded(benchmark::State &state, const std::function<void()> &body)
+{
+    try {
+        BenchDiary::instance().use(int(state.range(0)));
+        body();
+    } catch (const std::exception &e) {
+        state.SkipWithError(e.what());
+    }
+}
+
+void cliOurs(benchmark::State &state, QStringList args)
+{
+    guarded(state, [&] {
+        const QString home = BenchDiary::instance().preparedHome(int(state.range(0)));
+        for (auto _ : state)
+            runQuiet(tavelle(), QStringList{QStringLiteral("--home"), home} + args);
+    });
+}
+
+void shell(benchmark::State &state, const QString &sql)
+{
+    guarded(state, [&] {
+        const QString db = BenchDiary::instance().dbPath();
+        for (auto _ : state)
+            runQuiet(QStringLiteral("sqlite3"), {db, sql});
+    });
+}
+
+QString monthRange()
+{
+    return QStringLiteral("time >= %1 AND time < %2")
+        .arg(DateUtil::monthStart(kYear, kMonth))
+        .arg(DateUtil::nextMonthStart(kYear, kMonth));
+}
+
+const QString kWords = QStringLiteral("(instr(content, '%1') > 0 OR instr(title, '%1') > 0)").arg(kWord);
+
+// A live note from the middle of the table; it goes back to how it was afterwards.
+qint64 liveNote()
+{
+    const auto &notes = BenchDiary::instance().notes();
+    for (size_t i = notes.size() / 2; i < notes.size(); ++i)
+        if (notes[i].isRemove == 0)
+            return notes[i].id;
+    throw std::runtime_error("no live note");
+}
+
+// trash and purge of one note in the diary of `count` notes (the benchmark's own count or 10k).
+void trashOne(benchmark::State &state, int count)
+{
+    guarded(state, [&] {
+        if (count != state.range(0))
+            BenchDiary::instance().use(count);
+        const QString home = BenchDiary::instance().preparedHome(count);
+        const qint64 id = liveNote();
+        for (auto _ : state)
+            runQuiet(tavelle(), {QStringLiteral("--home"), home, QStringLiteral("trash"), QString::number(id)});
+        RawSqlite(BenchDiary::instance().dbPath().toStdString())
+            .exec(("UPDATE note SET isRemove = 0 WHERE id = " + std::to_string(id)).c_str());
+        forgetStore();
+    });
+}
+
+void purgeOne(benchmark::State &state, int count)
+{
+    guarded(state, [&] {
+        if (count != state.range(0))
+            BenchDiary::instance().use(count);
+        const QString home = BenchDiary::instance().preparedHome(count);
+        RawSqlite raw(BenchDiary::instance().dbPath().toStdString());
+        const std::string copy = "INSERT INTO note SELECT " + std::to_string(BenchDiary::kBenchIdBase) +
+                                 ", title, content, contentType, music, weather, weatherLevel, mood, moodLevel, "
+                                 "location, time, categoryId, isRemove FROM note WHERE id = " +
+                                 std::to_string(liveNote());
+        for (auto _ : state) {
+            state.PauseTiming();
+            raw.exec(copy.c_str());
+            state.ResumeTiming();
+            runQuiet(tavelle(), {QStringLiteral("--home"), home, QStringLiteral("purge"),
+                                 QString::number(BenchDiary::kBenchIdBase)});
+        }
+        forgetStore();
+    });
+}
+
+} // namespace
+
+void registerCliBenchmarks()
+{
+    using Fn = std::function<void(benchmark::State &)>;
+    const QString month = QString::number(kMonth), year = QString::number(kYear);
+    const std::vector<std::pair<const char *, Fn>> rows = {
+        {"cli_list/ours", [](benchmark::State &s) { cliOurs(s, {QStringLiteral("list")}); }},
+        {"cli_list/sqlite3_shell",
+         [](benchmark::State &s) { shell(s, kColumns + " WHERE isRemove = 0 ORDER BY time DESC, id DESC"); }},
+        {"cli_search/ours", [](benchmark::State &s) { cliOurs(s, {QStringLiteral("search"), kWord}); }},
+        {"cli_search/sqlite3_shell", [](benchmark::State &s) { shell(s, kColumns + " WHERE " + kWords + " ORDER BY id"); }},
+        {"cli_search_month/ours",
+         [=](benchmark::State &s) {
+             cliOurs(s, {QStringLiteral("search"), QStringLiteral("--year"), year, QStringLiteral("--month"), month, kWord});
+         }},
+        {"cli_search_month/sqlite3_shell",
+         [](benchmark::State &s) { shell(s, kColumns + " WHERE " + monthRange() + " AND " + kWords + " ORDER BY id"); }},
+    };
+    for (const int count : {10000, 100000})
+        for (const auto &[name, fn] : rows)
+            benchmark::RegisterBenchmark(name, fn)
+                ->Arg(count)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime()
+                ->Repetitions(5)
+                ->DisplayAggregatesOnly(true);
+    // No growth with N: the 100k diary beside the 10k one, both in the row of 100k.
+    const std::vector<std::pair<const char *, Fn>> single = {
+        {"cli_trash/ours", [](benchmark::State &s) { trashOne(s, 100000); }},
+        {"cli_trash/diary_of_10k", [](benchmark::State &s) { trashOne(s, 10000); }},
+        {"cli_purge/ours", [](benchmark::State &s) { purgeOne(s, 100000); }},
+        {"cli_purge/diary_of_10k", [](benchmark::State &s) { purgeOne(s, 10000); }},
+    };
+    for (const auto &[name, fn] : single)
+        benchmark::RegisterBenchmark(name, fn)
+            ->Arg(100000)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Repetitions(5)
+            ->DisplayAggregatesOnly(true);
+}
