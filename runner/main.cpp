@@ -1,24 +1,100 @@
 #include "app_main.h"
+#include "command_line.h"
 #include "platform/desktop_platform.h"
+#include "single_instance.h"
+#include "utils/log.h"
+#include "window_geometry.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QMainWindow>
+#include <QMessageBox>
+#include <cstdio>
+
+namespace {
+void print(FILE *stream, const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+QStringList rawArguments(int argc, char *argv[])
+{
+    QStringList out;
+    for (int i = 1; i < argc; ++i)
+        out << QString::fromLocal8Bit(argv[i]);
+    return out;
+}
+
+// A minimised or hidden window comes back where it was and takes the focus.
+void bringToFront(QMainWindow &window)
+{
+    if (window.isMinimized())
+        window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+    window.show();
+    window.raise();
+    window.activateWindow();
+    logLine(QStringLiteral("window brought to the front for a second start"));
+}
+} // namespace
 
 int main(int argc, char *argv[])
 {
+    // Answered before any display is needed.
+    const CommandLine command = CommandLine::parse(rawArguments(argc, argv));
+    switch (command.action) {
+    case CommandLine::Action::Help:
+        print(stdout, CommandLine::usage());
+        return 0;
+    case CommandLine::Action::Version:
+        print(stdout, CommandLine::versionLine());
+        return 0;
+    case CommandLine::Action::Error:
+        print(stderr, QStringLiteral("daylume_pc: %1 (see --help)\n").arg(command.error));
+        return 2;
+    case CommandLine::Action::Run:
+        break;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavelle"));
     QApplication::setApplicationVersion(QStringLiteral(TAVELLE_VERSION));
+    QApplication::setApplicationDisplayName(QStringLiteral("Tavelle"));
+    // Matches the installed desktop entry, so docks and window lists group the window with it.
+    QGuiApplication::setDesktopFileName(QStringLiteral(TAVELLE_APP_ID));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(TAVELLE_APP_ID),
+                                                 QIcon(QStringLiteral(":/assets/images/ic_logo.png"))));
 
-    Platform::install(std::make_unique<DesktopPlatform>());
+    auto platform = std::make_unique<DesktopPlatform>(command.home);
+    const QString home = platform->documentsDir();
+    Platform::install(std::move(platform));
+
+    SingleInstance instance(home);
+    switch (instance.claim()) {
+    case SingleInstance::Role::Secondary:
+        logLine(QStringLiteral("already open: brought the running window to the front"));
+        return 0;
+    case SingleInstance::Role::Failed:
+        logLine(QStringLiteral("single instance failed = ") + instance.errorText());
+        QMessageBox::critical(nullptr, QStringLiteral("Tavelle"),
+                              QStringLiteral("Tavelle 无法启动：\n%1").arg(instance.errorText()));
+        return 1;
+    case SingleInstance::Role::Primary:
+        break;
+    }
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Tavelle"));
-    window.resize(1400, 800);
+    QObject::connect(&instance, &SingleInstance::activationRequested, &window, [&window] { bringToFront(window); });
+    WindowGeometry::applyDefault(window);
     if (const int rc = AppMain::start(window); rc != 0)
         return rc;
+    // After start-up set the minimum size, so a saved size below it is raised to it.
+    WindowGeometry::restore(window);
     window.show();
     const int rc = QApplication::exec();
+    WindowGeometry::save(window);
     // The pages go first, so what they write on the way out (an untouched new note removed) is
     // queued before the database closes.
     delete window.takeCentralWidget();

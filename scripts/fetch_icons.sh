@@ -135,6 +135,13 @@ badge() {
   rsvg-convert -w "$w" -h "$h" "$WORK/$name.svg" -o "$OUT/$name.png"
 }
 badge ic_logo notebook 128 128 "$ACCENT"
+# The launcher icon is the same tile: scalable, and rendered at the usual hicolor sizes.
+ICONS="$ROOT/docs/packaging/icons"
+mkdir -p "$ICONS"
+cp "$WORK/ic_logo.svg" "$ICONS/org.tavelle.Tavelle.svg"
+for size in 16 22 24 32 48 64 128 256 512; do
+  rsvg-convert -w "$size" -h "$size" "$WORK/ic_logo.svg" -o "$ICONS/org.tavelle.Tavelle-$size.png"
+done
 badge ic_coolapk brand-android 96 96 "#11AB60"
 badge category_cover book 308 412 "url(#g)" \
   '<defs><linearGradient id="g" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#B9A3F2"/><stop offset="1" stop-color="#7948EA"/></linearGradient></defs>' \
@@ -154,7 +161,8 @@ cat >"$LIC/README.md" <<EOF
 - Every other \`assets/images/*.svg\`: Tabler Icons $TABLER_VERSION (MIT, tabler-icons-MIT.txt),
   recoloured.
 - \`ic_logo.png\`, \`ic_coolapk.png\`, \`category_cover.png\`: a Tabler glyph on a coloured tile,
-  rendered by scripts/fetch_icons.sh.
+  rendered by scripts/fetch_icons.sh. The launcher icon (`docs/packaging/icons/`) is the same
+  tile as `ic_logo.png`.
 
 Regenerate everything with scripts/fetch_icons.sh.
 EOF

@@ -3,6 +3,8 @@
 #include "platform/platform.h"
 #include "utils/app_error.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -37,12 +39,35 @@ QJsonObject merge(QJsonObject base, const QJsonObject &over)
     return base;
 }
 
+// An installed program reads the packager's copy of the settings, found relative to the program,
+// over the compiled-in one; a build-tree program has none.
+QJsonObject installedSettings()
+{
+#ifdef TAVELLE_INSTALLED_CONFIG
+    if (!QCoreApplication::instance())
+        return {};
+    const QString path = QDir::cleanPath(QDir(QCoreApplication::applicationDirPath())
+                                             .filePath(QStringLiteral(TAVELLE_INSTALLED_CONFIG)));
+    QFile f(path);
+    if (!f.exists())
+        return {};
+    try {
+        if (!f.open(QIODevice::ReadOnly))
+            throw AppError(QStringLiteral("无法读取配置文件 %1").arg(path));
+        return parseObject(f.readAll(), path);
+    } catch (const AppError &e) {
+        qCWarning(lcConfig).noquote() << e.message();
+    }
+#endif
+    return {};
+}
+
 QJsonObject builtIn()
 {
     QFile f(QStringLiteral(":/config/app_config.json"));
     if (!f.open(QIODevice::ReadOnly))
         return {};
-    return parseObject(f.readAll(), f.fileName());
+    return merge(parseObject(f.readAll(), f.fileName()), installedSettings());
 }
 
 QString normalisedServiceUrl(QString url)

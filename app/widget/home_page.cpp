@@ -13,6 +13,7 @@
 #include "widget/feedback/feedback_widget.h"
 #include "widget/home/home_left_expand_widget.h"
 #include "widget/home/home_left_shrink_widget.h"
+#include "widget/home/home_shortcuts.h"
 #include "widget/home/welcome_note.h"
 #include "widget/setting/setting_wrap_widget.h"
 #include "widget/statistics/statistics_widget.h"
@@ -52,6 +53,7 @@ HomePage::HomePage(QWidget *parent) : QWidget(parent)
     setContent(new TimelineWidget(allNoteListWrap(), {}, this), 1);
 
     connect(SettingProvider::of(this), &SettingProvider::changed, this, &HomePage::rebuildPanel);
+    new HomeShortcuts(this);
     QTimer::singleShot(0, this, &HomePage::afterFirstFrame);
     loadOrRefresh();
 }

@@ -1,5 +1,7 @@
 #include "widget/home/nav_panel.h"
 
+#include "utils/shortcuts.h"
+
 #include <QBoxLayout>
 #include <QIcon>
 #include <QToolButton>
@@ -30,6 +32,7 @@ void NavPanel::addItemsTo(QBoxLayout *layout)
     for (const Entry &e : kEntries) {
         auto *item = new NavItem(m_style, QString::fromUtf8(e.label), QString::fromLatin1(e.icon), e.index, this);
         item->setSelected(e.index == m_selected);
+        item->setToolTip(Shortcuts::withKey(QString::fromUtf8(e.label), Shortcuts::page(e.index)));
         connect(item, &NavItem::clicked, this, &NavPanel::choose);
         m_items.append(item);
         layout->addWidget(item, 0, m_style == NavItem::Style::Column ? Qt::AlignHCenter : Qt::Alignment());
@@ -51,7 +54,7 @@ QToolButton *NavPanel::makeAccountEntry(const QString &label, const QString &ico
                                         "QToolButton:hover { background: #F3F4F6; }"
                                         "QToolButton:checked { background: #EDE7FB; }"));
     entry->setCursor(Qt::PointingHandCursor);
-    entry->setToolTip(label);
+    entry->setToolTip(Shortcuts::withKey(label, Shortcuts::page(index)));
     entry->setAccessibleName(label);
     connect(entry, &QToolButton::clicked, this, [this, index] { choose(index); });
     m_entries.append(entry);

@@ -2,6 +2,7 @@
 
 #include "app_proxy/app_path.h"
 #include "utils/log.h"
+#include "utils/shortcuts.h"
 #include "widget/common/editor/markdown_content_controller.h"
 #include "widget/common/editor/markdown_editor.h"
 #include "widget/common/editor/markdown_title_controller.h"
@@ -87,6 +88,8 @@ QWidget *MarkdownEditorWrapWidget::buildPreviewToolBar()
     m_modeSwitch->setCursor(Qt::PointingHandCursor);
     m_modeSwitch->setIconSize(QSize(kModeIconSize, kModeIconSize));
     m_modeSwitch->setIcon(modeIcon(m_mode));
+    m_modeSwitch->setShortcut(Shortcuts::preview());
+    m_modeSwitch->setToolTip(Shortcuts::withKey(QStringLiteral("预览"), Shortcuts::preview()));
     connect(m_modeSwitch, &QToolButton::clicked, this, &MarkdownEditorWrapWidget::switchMode);
     row->addWidget(m_modeSwitch);
     row->addSpacing(kTopBarGap);

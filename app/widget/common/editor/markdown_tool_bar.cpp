@@ -2,6 +2,7 @@
 
 #include "app_proxy/app_path.h"
 #include "utils/log.h"
+#include "utils/shortcuts.h"
 #include "widget/category/category_dialog_util.h"
 #include "widget/common/editor/markdown_content_controller.h"
 #include "widget/common/editor/toolbar_icons.h"
@@ -17,6 +18,14 @@ const QString MarkdownToolBar::kTableTemplate = QStringLiteral(
 
 namespace {
 constexpr int kIconSize = 18;
+
+// setText() alone would replace the button's shortcut with the text's mnemonic (none).
+void setLabel(QToolButton *button, const QString &text)
+{
+    const QKeySequence keys = button->shortcut();
+    button->setText(text);
+    button->setShortcut(keys);
+}
 } // namespace
 
 MarkdownToolBar::MarkdownToolBar(MarkdownContentController *controller, QWidget *parent)
@@ -28,35 +37,44 @@ MarkdownToolBar::MarkdownToolBar(MarkdownContentController *controller, QWidget 
     layout->setSpacing(kGap);
     layout->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    QToolButton *bold = addButton(QStringLiteral("bold"), [this] { addWrap(QStringLiteral("**")); });
-    bold->setText(QStringLiteral("B"));
+    QToolButton *bold = addButton(QStringLiteral("bold"), QStringLiteral("加粗"), Shortcuts::bold(),
+                                  [this] { addWrap(QStringLiteral("**")); });
+    setLabel(bold, QStringLiteral("B"));
     QFont boldFont = bold->font();
     boldFont.setBold(true);
     boldFont.setPixelSize(16);
     bold->setFont(boldFont);
 
-    QToolButton *strike = addButton(QStringLiteral("strike"), [this] { addWrap(QStringLiteral("~~")); });
-    strike->setText(QStringLiteral("T"));
+    QToolButton *strike = addButton(QStringLiteral("strike"), QStringLiteral("删除线"), Shortcuts::strikethrough(),
+                                    [this] { addWrap(QStringLiteral("~~")); });
+    setLabel(strike, QStringLiteral("T"));
     QFont strikeFont = boldFont;
     strikeFont.setStrikeOut(true);
     strike->setFont(strikeFont);
 
-    addButton(QStringLiteral("picture"), [this] { buildSelectPictureDialog(); })->setIcon(ToolbarIcons::picture());
-    addButton(QStringLiteral("task"), [this] {
+    addButton(QStringLiteral("picture"), QStringLiteral("插入图片"), Shortcuts::picture(), [this] {
+        buildSelectPictureDialog();
+    })->setIcon(ToolbarIcons::picture());
+    addButton(QStringLiteral("task"), QStringLiteral("待办事项"), Shortcuts::openTask(), [this] {
         addWrapWithStartEnd(QStringLiteral("\n- [ ] "), QString());
     })->setIcon(ToolbarIcons::checkBoxEmpty());
-    addButton(QStringLiteral("taskDone"), [this] {
+    addButton(QStringLiteral("taskDone"), QStringLiteral("已完成事项"), Shortcuts::doneTask(), [this] {
         addWrapWithStartEnd(QStringLiteral("\n- [x] "), QString());
     })->setIcon(ToolbarIcons::checkBoxTicked());
-    addButton(QStringLiteral("link"), [this] { addLink(); })->setIcon(ToolbarIcons::link());
-    addButton(QStringLiteral("table"), [this] { addTable(); })
+    addButton(QStringLiteral("link"), QStringLiteral("链接"), Shortcuts::link(), [this] { addLink(); })
+        ->setIcon(ToolbarIcons::link());
+    addButton(QStringLiteral("table"), QStringLiteral("表格"), Shortcuts::table(), [this] { addTable(); })
         ->setIcon(ToolbarIcons::asset(QStringLiteral("assets/images/ic_sheet.svg")));
 }
 
-QToolButton *MarkdownToolBar::addButton(const QString &name, std::function<void()> action)
+QToolButton *MarkdownToolBar::addButton(const QString &name, const QString &tip, const QKeySequence &keys,
+                                        std::function<void()> action)
 {
     auto *button = new QToolButton(this);
     button->setObjectName(name + QStringLiteral("Button"));
+    // A hidden or disabled toolbar (preview, read-only note) leaves its keys alone.
+    button->setShortcut(keys);
+    button->setToolTip(Shortcuts::withKey(tip, keys));
     button->setAutoRaise(true);
     // Keeps the body's focus and selection when a button is pressed.
     button->setFocusPolicy(Qt::NoFocus);

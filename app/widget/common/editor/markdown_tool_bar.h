@@ -5,6 +5,7 @@
 
 class MarkdownContentController;
 class QDialog;
+class QKeySequence;
 class QToolButton;
 
 // The row of seven Markdown buttons under the title: bold, strikethrough, picture, open task,
@@ -39,7 +40,8 @@ public:
     static QString linkTarget(const QString &target);
 
 private:
-    QToolButton *addButton(const QString &name, std::function<void()> action);
+    QToolButton *addButton(const QString &name, const QString &tip, const QKeySequence &keys,
+                           std::function<void()> action);
 
     MarkdownContentController *m_controller;
 };

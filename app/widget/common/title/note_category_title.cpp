@@ -1,6 +1,7 @@
 #include "widget/common/title/note_category_title.h"
 
 #include "utils/log.h"
+#include "utils/shortcuts.h"
 #include "widget/common/title/search_info.h"
 #include "widget/common/title/title_parts.h"
 
@@ -16,10 +17,12 @@ NoteCategoryTitle::NoteCategoryTitle(const NoteTitleInfo &titleInfo, ActionCallb
     row->setSpacing(0);
     row->addSpacing(10);
     row->addWidget(TitleParts::heading(titleInfo.title, this), 1);
-    m_search = TitleParts::iconButton(QStringLiteral("assets/images/ic_search.svg"), 24, QStringLiteral("搜索"), this);
+    m_search = TitleParts::iconButton(QStringLiteral("assets/images/ic_search.svg"), 24,
+                                      Shortcuts::withKey(QStringLiteral("搜索"), Shortcuts::search()), this);
     row->addWidget(m_search);
     row->addSpacing(33);
-    m_add = TitleParts::iconButton(QStringLiteral("assets/images/ic_add.svg"), 24, QStringLiteral("新建日记"), this);
+    m_add = TitleParts::iconButton(QStringLiteral("assets/images/ic_add.svg"), 24,
+                                   Shortcuts::withKey(QStringLiteral("新建日记"), Shortcuts::newNote()), this);
     row->addWidget(m_add);
 
     connect(m_search, &QToolButton::clicked, this,

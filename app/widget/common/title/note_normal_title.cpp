@@ -1,6 +1,7 @@
 #include "widget/common/title/note_normal_title.h"
 
 #include "utils/log.h"
+#include "utils/shortcuts.h"
 #include "widget/common/title/search_info.h"
 #include "widget/common/title/title_parts.h"
 
@@ -15,10 +16,12 @@ NoteNormalTitle::NoteNormalTitle(const NoteTitleInfo &titleInfo, ActionCallback 
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     row->addWidget(TitleParts::heading(titleInfo.title, this), 1);
-    m_search = TitleParts::iconButton(QStringLiteral("assets/images/ic_search.svg"), 24, QStringLiteral("搜索"), this);
+    m_search = TitleParts::iconButton(QStringLiteral("assets/images/ic_search.svg"), 24,
+                                      Shortcuts::withKey(QStringLiteral("搜索"), Shortcuts::search()), this);
     row->addWidget(m_search);
     row->addSpacing(25);
-    m_add = TitleParts::iconButton(QStringLiteral("assets/images/ic_add.svg"), 30, QStringLiteral("新建日记"), this);
+    m_add = TitleParts::iconButton(QStringLiteral("assets/images/ic_add.svg"), 30,
+                                   Shortcuts::withKey(QStringLiteral("新建日记"), Shortcuts::newNote()), this);
     row->addWidget(m_add);
 
     connect(m_search, &QToolButton::clicked, this,

@@ -1,6 +1,7 @@
 #include "widget/common/title/note_search_title.h"
 
 #include "utils/clock.h"
+#include "utils/shortcuts.h"
 #include "utils/snake_util.h"
 #include "widget/common/title/search_info.h"
 
@@ -63,6 +64,7 @@ NoteSearchTitle::NoteSearchTitle(ActionCallback actionCallback, QWidget *parent)
     searchRow->addWidget(box, 9);
     m_cancel = new QToolButton(this);
     m_cancel->setText(QStringLiteral("取消"));
+    m_cancel->setToolTip(Shortcuts::withKey(QStringLiteral("取消搜索"), QKeySequence(Qt::Key_Escape)));
     m_cancel->setAutoRaise(true);
     m_cancel->setCursor(Qt::PointingHandCursor);
     m_cancel->setStyleSheet(QStringLiteral("QToolButton { border: none; color: black; font-size: 16px; }"));

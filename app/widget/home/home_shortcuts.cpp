@@ -1,0 +1,88 @@
+#include "widget/home/home_shortcuts.h"
+
+#include "utils/shortcuts.h"
+#include "widget/common/note_list/note_list_model.h"
+#include "widget/common/note_list/note_list_widget.h"
+#include "widget/home/nav_panel.h"
+#include "widget/home_page.h"
+#include "widget/time_line/timeline_widget.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QShortcut>
+#include <QTextEdit>
+#include <algorithm>
+
+namespace {
+// Delete belongs to a field that takes text, even a read-only one (it may hold a selection).
+bool textFieldHasFocus()
+{
+    const QWidget *focus = QApplication::focusWidget();
+    return qobject_cast<const QLineEdit *>(focus) || qobject_cast<const QPlainTextEdit *>(focus)
+           || qobject_cast<const QTextEdit *>(focus) || qobject_cast<const QAbstractSpinBox *>(focus);
+}
+
+// The note page the user sees: the timeline of the shown page (a category's notes included).
+TimelineWidget *shownTimeline(QWidget *content)
+{
+    if (!content)
+        return nullptr;
+    if (auto *timeline = qobject_cast<TimelineWidget *>(content))
+        return timeline;
+    for (TimelineWidget *timeline : content->findChildren<TimelineWidget *>())
+        if (timeline->isVisible())
+            return timeline;
+    return nullptr;
+}
+} // namespace
+
+HomeShortcuts::HomeShortcuts(HomePage *home) : QObject(home), m_home(home)
+{
+    for (const int page : {1, 2, 8, 3, 4, 5, 6}) {
+        auto *key = new QShortcut(Shortcuts::page(page), home);
+        connect(key, &QShortcut::activated, this, [this, page] { showPage(page); });
+    }
+    auto *trash = new QShortcut(Shortcuts::moveToTrash(), home);
+    connect(trash, &QShortcut::activated, this, [this] {
+        if (!textFieldHasFocus())
+            trashOpenNote();
+    });
+    auto *fullScreen = new QShortcut(Shortcuts::fullScreen(), home);
+    connect(fullScreen, &QShortcut::activated, this, &HomeShortcuts::toggleFullScreen);
+}
+
+void HomeShortcuts::showPage(int pageIndex)
+{
+    // The panel's own items keep its highlight in step; settings and feedback never take it.
+    NavPanel *panel = m_home->panel();
+    const bool inPanel = panel && std::any_of(panel->items().cbegin(), panel->items().cend(),
+                                              [pageIndex](const NavItem *item) { return item->index() == pageIndex; });
+    if (inPanel)
+        panel->choose(pageIndex);
+    else
+        m_home->getItemFunctions(pageIndex);
+}
+
+bool HomeShortcuts::trashOpenNote()
+{
+    TimelineWidget *timeline = shownTimeline(m_home->contentPage());
+    if (!timeline || !timeline->currentNote())
+        return false;
+    NoteListWidget *list = timeline->list();
+    const NotePtr note = timeline->currentNote();
+    // Only a note that has a card outside the trash: the blank page of an empty diary has none.
+    if (list->initType() == NoteTitleInfo::Trash || list->wrap().titleInfo->listType == NoteTitleInfo::Trash
+        || note->isRemove != 0
+        || list->model()->rowOf(note) < 0)
+        return false;
+    list->deleteNote(note);
+    return true;
+}
+
+void HomeShortcuts::toggleFullScreen()
+{
+    QWidget *window = m_home->window();
+    window->setWindowState(window->windowState() ^ Qt::WindowFullScreen);
+}

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# cmake --install into a fresh prefix gives a tree that runs on its own: every file in its usual
+# place, the programs finding the App library inside the prefix, and the entries valid there.
+# Usage: check_install.sh BUILD_DIR VERSION APP_ID
+set -euo pipefail
+build=$1 version=$2 id=$3
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+prefix="$work/prefix"
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+expect=(bin/daylume_pc bin/tavelle "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml"
+  "share/icons/hicolor/scalable/apps/$id.svg" share/tavelle/app_config.json)
+for size in 16 22 24 32 48 64 128 256 512; do
+  expect+=("share/icons/hicolor/${size}x${size}/apps/$id.png")
+done
+for f in "${expect[@]}"; do
+  [ -e "$prefix/$f" ] || fail "not installed: $f"
+done
+for size in 16 48 256; do
+  file "$prefix/share/icons/hicolor/${size}x${size}/apps/$id.png" | grep -q "$size x $size" \
+    || fail "the ${size}x${size} icon has another size"
+done
+
+# The library comes from the prefix, not from the build tree.
+for program in daylume_pc tavelle; do
+  lib="$(ldd "$prefix/bin/$program" | awk '/libApp\.so/ {print $3}')"
+  case "$lib" in
+    "$prefix"/*) ;;
+    *) fail "$program loads the App library from '${lib:-nowhere}'" ;;
+  esac
+done
+
+[ "$("$prefix/bin/daylume_pc" --version)" = "Tavelle $version" ] || fail "daylume_pc --version"
+env -u TAVELLE_HOME HOME="$work/home" "$prefix/bin/tavelle" --home "$work/diary" list >/dev/null \
+  || fail "the installed tavelle cannot open a diary"
+
+desktop-file-validate "$prefix/share/applications/$id.desktop"
+appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" >/dev/null
+echo "install tree OK"
