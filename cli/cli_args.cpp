@@ -78,6 +78,10 @@ CliArgs CliArgs::parse(const QStringList &arguments)
             args.help = true;
             continue;
         }
+        if (arg == QLatin1String("--version")) {
+            args.version = true;
+            continue;
+        }
         if (!arg.startsWith(QLatin1String("--")))
             throw UsageError(QStringLiteral("unknown option '%1'").arg(arg));
 
@@ -122,7 +126,7 @@ CliArgs CliArgs::parse(const QStringList &arguments)
         args.values.insert(name, *inlineValue);
     }
 
-    if (args.help)
+    if (args.help || args.version)
         return args;
     if (!cmd)
         throw UsageError(QStringLiteral("missing command (see tavelle --help)"));

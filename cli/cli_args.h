@@ -21,6 +21,7 @@ struct CliArgs {
     QSet<QString> flags;            // options without a value
     QString home;                   // --home, empty for the default data folder
     bool help = false;
+    bool version = false;
 
     // Throws UsageError for unknown commands or options, repeated options, missing values and a
     // wrong number of words.

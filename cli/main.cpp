@@ -34,6 +34,11 @@ int run(const QStringList &arguments)
         std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
         return 0;
     }
+    if (args.version) {
+        const QByteArray text = QStringLiteral("tavelle %1\n").arg(QStringLiteral(TAVELLE_VERSION)).toUtf8();
+        std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
+        return 0;
+    }
     CliSession session(args.home);
     if (isNoteCommand(args.command))
         return runNoteCommand(args, session);

@@ -36,6 +36,7 @@ QString usageText()
         "Options:\n"
         "  --home DIR                  the diary folder (default: $TAVELLE_HOME, else the app's data folder)\n"
         "  -h, --help                  show this help\n"
+        "  --version                   print the version\n"
         "  --                          the rest are arguments, even when they start with '-'\n"
         "\n"
         "Exit codes: 0 done, 1 failed (cause on stderr), 2 wrong usage.\n"

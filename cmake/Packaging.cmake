@@ -52,7 +52,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR}/app)
 # What Qt loads at run time rather than links: the X11/Wayland platform plugins, the SQLite
-# driver, the SVG icon engine, and a font with Chinese characters.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6sql6-sqlite, libqt6svg6, fonts-wqy-microhei | fonts-noto-cjk")
+# driver, the SVG icon engine, a font with Chinese characters, and the icon theme the launcher
+# icon belongs to.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "qt6-qpa-plugins, libqt6sql6-sqlite, libqt6svg6, fonts-wqy-microhei | fonts-noto-cjk, hicolor-icon-theme")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-noto-color-emoji, gnome-keyring")
 include(CPack)

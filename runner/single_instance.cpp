@@ -23,8 +23,16 @@ QString runtimeFolder()
 
 QString SingleInstance::keyFor(const QString &diaryFolder)
 {
-    const QFileInfo info(diaryFolder);
-    const QString canonical = info.exists() ? info.canonicalFilePath() : QDir::cleanPath(info.absoluteFilePath());
+    // Links resolved in the part that exists, so a folder made by the first start names the
+    // same socket as before it existed.
+    QString existing = QDir::cleanPath(QFileInfo(diaryFolder).absoluteFilePath());
+    QString rest;
+    while (!QFileInfo::exists(existing) && existing != QDir::rootPath()) {
+        const QFileInfo info(existing);
+        rest = QLatin1Char('/') + info.fileName() + rest;
+        existing = info.absolutePath();
+    }
+    const QString canonical = QDir::cleanPath(QFileInfo(existing).canonicalFilePath() + rest);
     const QByteArray hash = QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha256).toHex();
     return QStringLiteral("tavelle-") + QString::fromLatin1(hash.left(16));
 }

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
 #include <nlohmann/json.hpp>
 
@@ -80,6 +81,11 @@ private slots:
         QCOMPARE(r.exitCode, 0);
         QVERIFY(r.out.startsWith("Usage: tavelle"));
         QVERIFY(r.out.contains("settings set KEY VALUE"));
+        // Like the app's own --version, and without touching a diary.
+        const Run v = tavelle({QStringLiteral("--version")});
+        QCOMPARE(v.exitCode, 0);
+        const QRegularExpression versionLine(QStringLiteral("^tavelle \\d+\\.\\d+\\.\\d+\n$"));
+        QVERIFY2(versionLine.match(QString::fromUtf8(v.out)).hasMatch(), v.out.constData());
     }
 
     void addPrintsANoteWithTheRecordDefaults()

@@ -1,6 +1,8 @@
 #include "command_line.h"
 #include "single_instance.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
@@ -108,6 +110,21 @@ private slots:
         QCOMPARE(int(c.action), action);
         QCOMPARE(c.home, home);
         QCOMPARE(c.error, error);
+    }
+
+    // One diary, one name: through a link or not, before the first start made the folder or after.
+    void socketNameFollowsTheFolderThroughLinks()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("real")));
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("real")), dir.filePath(QStringLiteral("link"))));
+        const QString real = dir.filePath(QStringLiteral("real/diary"));
+        const QString key = SingleInstance::keyFor(dir.filePath(QStringLiteral("link/diary")));
+        QCOMPARE(SingleInstance::keyFor(real), key);
+        QVERIFY(QDir().mkpath(real));
+        QCOMPARE(SingleInstance::keyFor(dir.filePath(QStringLiteral("link/diary"))), key);
+        QCOMPARE(SingleInstance::keyFor(real + QStringLiteral("/")), key);
+        QVERIFY(SingleInstance::keyFor(dir.filePath(QStringLiteral("real/other"))) != key);
     }
 
     // --help, --version and a wrong option answer on the terminal, without any display.
