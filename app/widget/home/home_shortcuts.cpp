@@ -3,7 +3,6 @@
 #include "utils/shortcuts.h"
 #include "widget/common/note_list/note_list_model.h"
 #include "widget/common/note_list/note_list_widget.h"
-#include "widget/home/nav_panel.h"
 #include "widget/home_page.h"
 #include "widget/time_line/timeline_widget.h"
 
@@ -13,7 +12,6 @@
 #include <QPlainTextEdit>
 #include <QShortcut>
 #include <QTextEdit>
-#include <algorithm>
 
 namespace {
 // Delete belongs to a field that takes text, even a read-only one (it may hold a selection).
@@ -42,7 +40,7 @@ HomeShortcuts::HomeShortcuts(HomePage *home) : QObject(home), m_home(home)
 {
     for (const int page : {1, 2, 8, 3, 4, 5, 6}) {
         auto *key = new QShortcut(Shortcuts::page(page), home);
-        connect(key, &QShortcut::activated, this, [this, page] { showPage(page); });
+        connect(key, &QShortcut::activated, this, [this, page] { m_home->getItemFunctions(page); });
     }
     auto *trash = new QShortcut(Shortcuts::moveToTrash(), home);
     connect(trash, &QShortcut::activated, this, [this] {
@@ -51,18 +49,6 @@ HomeShortcuts::HomeShortcuts(HomePage *home) : QObject(home), m_home(home)
     });
     auto *fullScreen = new QShortcut(Shortcuts::fullScreen(), home);
     connect(fullScreen, &QShortcut::activated, this, &HomeShortcuts::toggleFullScreen);
-}
-
-void HomeShortcuts::showPage(int pageIndex)
-{
-    // The panel's own items keep its highlight in step; settings and feedback never take it.
-    NavPanel *panel = m_home->panel();
-    const bool inPanel = panel && std::any_of(panel->items().cbegin(), panel->items().cend(),
-                                              [pageIndex](const NavItem *item) { return item->index() == pageIndex; });
-    if (inPanel)
-        panel->choose(pageIndex);
-    else
-        m_home->getItemFunctions(pageIndex);
 }
 
 bool HomeShortcuts::trashOpenNote()

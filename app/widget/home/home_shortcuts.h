@@ -18,7 +18,5 @@ public:
     void toggleFullScreen();
 
 private:
-    void showPage(int pageIndex);
-
     HomePage *m_home;
 };

@@ -18,8 +18,6 @@ public:
     void showPage(int index);
     // Items in panel order (tests and the account area look them up).
     const QList<NavItem *> &items() const { return m_items; }
-    // What a click on the item for page `index` does (also Ctrl+1…Ctrl+5).
-    void choose(int index);
 
 signals:
     // The home page's page-switch callback.
@@ -32,6 +30,8 @@ protected:
     QToolButton *makeAccountEntry(const QString &label, const QString &icon, int index, QSize size);
 
 private:
+    void choose(int index);
+
     NavItem::Style m_style;
     QList<NavItem *> m_items;
     QList<QToolButton *> m_entries;
