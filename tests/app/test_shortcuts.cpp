@@ -68,9 +68,10 @@ class TestShortcuts : public QObject {
     // The note as the database holds it now (live or in the trash).
     static Note stored(qint64 id)
     {
-        QList<Note> all = AppDB::instance().noteDao().getByTimeDesc().result();
-        all += AppDB::instance().noteDao().getTrash().result();
-        for (const Note &n : all)
+        for (const Note &n : AppDB::instance().noteDao().getByTimeDesc().result())
+            if (n.id == id)
+                return n;
+        for (const Note &n : AppDB::instance().noteDao().getTrash().result())
             if (n.id == id)
                 return n;
         return {};
