@@ -351,10 +351,13 @@ private slots:
         seed(3);
         LocalManager first(nullptr);
         LocalManager second(nullptr);
-        QFuture<InterceptorResp> running = first.backup(backupItem());
+        // Both items are made up front: making one creates files in the working folder the running chain empties.
+        const AssetItem firstItem = backupItem();
+        const AssetItem secondItem = backupItem();
+        QFuture<InterceptorResp> running = first.backup(firstItem);
         QVERIFY(BaseCloudManager::anyRunning());
         try {
-            awaitFuture(second.backup(backupItem()));
+            awaitFuture(second.backup(secondItem));
             QFAIL("a second chain started");
         } catch (const std::exception &e) {
             QVERIFY2(QString::fromUtf8(e.what()).contains("正在进行"), e.what());
