@@ -27,7 +27,7 @@ const QString kUserInfo = QStringLiteral("user_info");
 const QString kWebDav = QStringLiteral("webdav");
 } // namespace
 
-DevaDiru::DevaDiru() : m_credentialWrite(QtFuture::makeReadyFuture()) {}
+DevaDiru::DevaDiru() : m_credentialWrite(QtFuture::makeReadyFuture()), m_credentialRemove(QtFuture::makeReadyFuture()) {}
 DevaDiru::~DevaDiru() = default;
 
 DevaDiru &DevaDiru::instance()
@@ -116,11 +116,13 @@ void DevaDiru::readWebDavPassword(const std::shared_ptr<QPromise<void>> &done)
 
 void DevaDiru::close()
 {
-    if (!m_credentialWrite.isFinished() && QCoreApplication::instance()) {
+    for (const QFuture<void> &pending : {m_credentialWrite, m_credentialRemove}) {
+        if (pending.isFinished() || !QCoreApplication::instance())
+            continue;
         try {
-            awaitFuture(m_credentialWrite);
+            awaitFuture(pending);
         } catch (...) {
-            // already logged by putWebDav
+            // already logged where it was started
         }
     }
     m_context.reset();
@@ -182,6 +184,28 @@ void DevaDiru::putUser(const std::optional<UserInfo> &user)
         getUserBox().put(kUserInfo, BoxValue());
 }
 
+void DevaDiru::removeWebDav()
+{
+    getUserBox().put(kWebDav, BoxValue());
+    const std::optional<WebDavInfo> previous = m_webDav;
+    m_webDav.reset();
+    ++m_webDavVersion;
+    if (previous)
+        removeWebDavPassword(*previous);
+}
+
+void DevaDiru::removeWebDavPassword(const WebDavInfo &account)
+{
+    try {
+        m_credentialRemove = Platform::instance().credentials().remove(account.url, account.account);
+    } catch (...) {
+        logLine(QStringLiteral("webdav password = not removed: ") + errorText(std::current_exception()));
+        return;
+    }
+    whenReady(m_context.get(), m_credentialRemove, [] {},
+              [](const QString &cause) { logLine(QStringLiteral("webdav password = not removed: ") + cause); });
+}
+
 std::optional<WebDavInfo> DevaDiru::getWebDav()
 {
     getUserBox(); // not open: fail like every other getter
@@ -196,14 +220,8 @@ void DevaDiru::putWebDav(const WebDavInfo &info)
     getUserBox().putRecord(kWebDav, atRest);
     // Another address or account: its password must not stay behind in the keyring.
     const std::optional<WebDavInfo> previous = m_webDav;
-    if (previous && (previous->url != info.url || previous->account != info.account)) {
-        try {
-            whenReady(m_context.get(), Platform::instance().credentials().remove(previous->url, previous->account),
-                      [] {}, [](const QString &cause) { logLine(QStringLiteral("webdav password = not removed: ") + cause); });
-        } catch (...) {
-            logLine(QStringLiteral("webdav password = not removed: ") + errorText(std::current_exception()));
-        }
-    }
+    if (previous && (previous->url != info.url || previous->account != info.account))
+        removeWebDavPassword(*previous);
     m_webDav = info;
     ++m_webDavVersion;
     try {

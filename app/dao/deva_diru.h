@@ -55,15 +55,20 @@ public:
     // Box gets url and account with an empty password; the password goes to the credential store
     // (service = url, account = account) in the background.
     void putWebDav(const WebDavInfo &info);
+    // Signs out of WebDAV: forgets the record and removes its password from the credential store.
+    void removeWebDav();
 
     // The latest password write to the credential store (ready when there is none).
     QFuture<void> pendingCredentialWrite() const { return m_credentialWrite; }
+    // The latest removal of an old password (ready when there is none).
+    QFuture<void> pendingCredentialRemove() const { return m_credentialRemove; }
 
 private:
     DevaDiru();
     ~DevaDiru();
     Box &box(const std::unique_ptr<Box> &b, const char *name);
     void readWebDavPassword(const std::shared_ptr<QPromise<void>> &done);
+    void removeWebDavPassword(const WebDavInfo &account);
 
     QString m_home;
     std::shared_ptr<TypeRegistry> m_registry;
@@ -75,4 +80,5 @@ private:
     std::unique_ptr<QObject> m_context; // credential replies die with close()
     std::shared_ptr<QPromise<void>> m_opening;
     QFuture<void> m_credentialWrite;
+    QFuture<void> m_credentialRemove;
 };

@@ -93,11 +93,38 @@ private slots:
         QVERIFY2(r.err.contains("no backup named"), r.err.constData());
     }
 
-    void keyringThatCannotBeReachedIsAClearError()
+    // No session bus, a locked collection, no keyring daemon: each is a clear error and exit code 1,
+    // never a prompt (standard input is closed and there is no display; a prompt would hang here).
+    void keyringThatCannotBeUsedIsAClearError_data()
     {
-        const Run r = tavelle({"webdav", "list"}, {}, QStringLiteral("unix:path=") + dir.path() + QStringLiteral("/no-bus"));
-        QCOMPARE(r.exitCode, 1);
-        QVERIFY2(r.err.contains("keyring"), r.err.constData());
+        QTest::addColumn<QString>("keyringState");
+        QTest::newRow("no session bus") << "no-bus";
+        QTest::newRow("login collection locked") << "locked";
+        QTest::newRow("keyring daemon gone") << "gone"; // last: the daemon does not come back
+    }
+    void keyringThatCannotBeUsedIsAClearError()
+    {
+        QFETCH(QString, keyringState);
+        const DavAccount a = apache.digest();
+        // An account to read (after the "locked" row its password cannot be written again; the
+        // record stays all the same).
+        Run r = tavelle({"webdav", "login", a.url, a.user}, a.password.toUtf8() + "\n");
+        if (keyringState != QLatin1String("gone"))
+            QVERIFY2(r.exitCode == 0, r.err.constData());
+        QString bus;
+        if (keyringState == QLatin1String("no-bus"))
+            bus = QStringLiteral("unix:path=") + dir.path() + QStringLiteral("/no-bus");
+        else if (keyringState == QLatin1String("locked"))
+            QVERIFY(keyring.lockLoginCollection());
+        else
+            keyring.stopKeyringDaemon();
+        for (const QStringList &args : {QStringList{"webdav", "list"}, QStringList{"webdav", "backup"}}) {
+            r = tavelle(args, {}, bus);
+            QCOMPARE(r.exitCode, 1);
+            QVERIFY2(r.err.contains("keyring"), r.err.constData());
+            QVERIFY(!r.err.contains(a.password.toUtf8()));
+            QVERIFY(r.out.isEmpty());
+        }
     }
 
     void usageErrors_data()

@@ -8,6 +8,7 @@
 #include "support/fake_platform.h"
 #include "support/fixture_files.h"
 #include "support/webdav_servers.h"
+#include "webdav_samples.h"
 #include "utils/await.h"
 #include "utils/snake_util.h"
 #include "widget/cloud/chain_progress_row.h"
@@ -24,9 +25,99 @@
 #include <QListView>
 #include <QRandomGenerator>
 #include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 namespace {
+
+// A WebDAV server whose transfers never end: it answers OPTIONS, MKCOL and the listing (one
+// archive), then a GET gets its headers and a first part of the body, and a PUT is not read past
+// its first bytes. Both hang there until the client goes away.
+class StallingDavServer {
+public:
+    StallingDavServer()
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+            while (QTcpSocket *s = m_server.nextPendingConnection()) {
+                s->setReadBufferSize(64 * 1024); // a PUT body backs up into the client
+                QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] { onReadable(s); });
+                QObject::connect(s, &QTcpSocket::disconnected, s, [this, s] {
+                    if (s->property("stalled").toBool())
+                        ++m_closedTransfers;
+                    s->deleteLater();
+                });
+            }
+        });
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/digest/").arg(m_server.serverPort()); }
+    int stalledTransfers() const { return m_stalled; }
+    int closedTransfers() const { return m_closedTransfers; }
+    // Reads the stalled uploads again, so that a socket closed by the client is noticed.
+    void drain()
+    {
+        m_draining = true;
+        for (QTcpSocket *s : m_server.findChildren<QTcpSocket *>()) {
+            s->setReadBufferSize(0);
+            s->readAll();
+        }
+    }
+
+private:
+    void onReadable(QTcpSocket *s)
+    {
+        if (s->property("stalled").toBool()) {
+            if (m_draining)
+                s->readAll();
+            return; // else reads nothing more: the client's upload stops when the buffers are full
+        }
+        if (s->property("answered").toBool()) {
+            s->readAll(); // one request per connection
+            return;
+        }
+        QByteArray buffer = s->property("buffer").toByteArray() + s->readAll();
+        s->setProperty("buffer", buffer);
+        const qsizetype headerEnd = buffer.indexOf("\r\n\r\n");
+        if (headerEnd < 0)
+            return;
+        const QByteArray head = buffer.left(headerEnd);
+        const QByteArray method = head.left(head.indexOf(' '));
+        qint64 length = 0;
+        for (const QByteArray &line : head.split('\n'))
+            if (line.toLower().startsWith("content-length:"))
+                length = line.mid(15).trimmed().toLongLong();
+        if (method == "PUT" || method == "GET") {
+            s->setProperty("stalled", true);
+            ++m_stalled;
+            if (method == "GET") {
+                s->write("HTTP/1.1 200 OK\r\nContent-Length: 67108864\r\nContent-Type: application/zip\r\n\r\n");
+                s->write(QByteArray(512 * 1024, 'z'));
+            }
+            return;
+        }
+        if (buffer.size() < headerEnd + 4 + length)
+            return; // the rest of the body is still coming
+        QByteArray status = "200 OK";
+        QByteArray body;
+        if (method == "MKCOL")
+            status = "405 Method Not Allowed";
+        if (method == "PROPFIND") {
+            status = "207 Multi-Status";
+            body = kApacheListing;
+        }
+        s->setProperty("answered", true);
+        s->write("HTTP/1.1 " + status + "\r\nContent-Length: " + QByteArray::number(body.size())
+                 + "\r\nConnection: close\r\n\r\n" + body);
+        s->disconnectFromHost();
+    }
+
+    QTcpServer m_server;
+    int m_stalled = 0;
+    int m_closedTransfers = 0;
+    bool m_draining = false;
+};
+
 // Screenshots for review when TAVELLE_SHOTS names a folder.
 void shot(QWidget *w, const QString &name)
 {
@@ -69,9 +160,9 @@ class TestWebDavCard : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(page.get()));
     }
     // Waits until the message bar shows a text beginning with `prefix`; answers the text shown then.
-    QString waitForMessage(const QString &prefix)
+    QString waitForMessage(const QString &prefix, int timeoutMs = 60000)
     {
-        QTest::qWaitFor([&] { return message().startsWith(prefix); }, 60000);
+        (void)QTest::qWaitFor([&] { return message().startsWith(prefix); }, timeoutMs);
         return message();
     }
     void store(const DavAccount &a, const QString &password)
@@ -243,6 +334,25 @@ private slots:
         QTRY_COMPARE(secrets.values(), QStringList{QStringLiteral("new-secret")});
     }
 
+    void signOutForgetsTheAccountAndItsPassword()
+    {
+        auto &secrets = static_cast<MemoryCredentialStore &>(platform->credentials()).secrets;
+        const DavAccount a = apache.basic();
+        store(a, a.password);
+        QTRY_COMPARE(secrets.values(), QStringList{a.password});
+        openPage();
+        QVERIFY(card()->signOutButton());
+        card()->signOutButton()->click();
+        QCOMPARE(waitForMessage(QStringLiteral("已退出")), QStringLiteral("已退出登录"));
+        QVERIFY(!DevaDiru::instance().getWebDav());
+        QTRY_VERIFY(secrets.isEmpty());
+        QCOMPARE(card()->loginButton()->text(), QStringLiteral("登录WebDav"));
+        QVERIFY(!card()->signOutButton());
+        QVERIFY(!card()->lastLoginLabel());
+        card()->backupButton()->click();
+        QCOMPARE(waitForMessage(QStringLiteral("登录")), QStringLiteral("登录失败"));
+    }
+
     void emptyPasswordIsALoginFailureThatStillStampsTheDate()
     {
         store(apache.basic(), QString());
@@ -331,6 +441,49 @@ private slots:
         shot(page.get(), QStringLiteral("webdav_upload_running.png"));
         QCOMPARE(waitForMessage(QStringLiteral("备份")), QStringLiteral("备份成功"));
         QVERIFY(card()->loginButton()->isEnabled());
+    }
+
+    void cancelStopsARunningTransfer_data()
+    {
+        QTest::addColumn<bool>("restore");
+        QTest::newRow("upload of a backup") << false;
+        QTest::newRow("download of a restore") << true;
+    }
+    void cancelStopsARunningTransfer()
+    {
+        QFETCH(bool, restore);
+        StallingDavServer server;
+        store(DavAccount{server.url(), QStringLiteral("u"), QString(), QString()}, QStringLiteral("pw"));
+        awaitFuture(AppDB::instance().noteDao().insert(note(QStringLiteral("mine"))));
+        if (!restore) {
+            // Big enough that the upload outgrows the socket buffers and hangs mid-way.
+            QByteArray noise(24 << 20, Qt::Uninitialized);
+            QRandomGenerator(3).fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
+            writeFile(AppPath::getAssetsDir() + QStringLiteral("image/big.png"), noise);
+        }
+        const DiarySnapshot before = DiarySnapshot::take(AppPath::getAssetsDir());
+        openPage();
+
+        (restore ? card()->restoreButton() : card()->backupButton())->click();
+        const QString step = restore ? QStringLiteral("正在下载 ") : QStringLiteral("正在上传 ");
+        QVERIFY2(QTest::qWaitFor([&] { return card()->progressRow()->stepText().startsWith(step); }, 60000),
+                 qPrintable(card()->progressRow()->stepText()));
+        QTRY_COMPARE(server.stalledTransfers(), 1);
+        QVERIFY(!card()->backupButton()->isEnabled());
+        card()->progressRow()->cancelButton()->click();
+
+        const QString expected = restore ? QStringLiteral("已取消恢复") : QStringLiteral("已取消备份");
+        // Well before the 30 s in which a silent server would end it anyway.
+        QCOMPARE(waitForMessage(QStringLiteral("已取消"), 15000), expected);
+        server.drain();
+        QTRY_COMPARE(server.closedTransfers(), 1); // the connection was dropped, not left hanging
+        QVERIFY(card()->backupButton()->isEnabled());
+        QVERIFY(card()->restoreButton()->isEnabled());
+        QVERIFY(card()->loginButton()->isEnabled());
+        QVERIFY(!card()->progressRow()->isVisible());
+        QVERIFY(DiarySnapshot::take(AppPath::getAssetsDir()) == before);
+        // The half-received archive went with the download.
+        QCOMPARE(QDir(AppPath::getRestoreDir()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
     void restoreBeforeAnyBackupShowsNothing()

@@ -87,6 +87,26 @@ private slots:
         QCOMPARE(store().getWebDav()->password, QString());
     }
 
+    void anotherAccountOrSignOutLeavesNoOldPassword()
+    {
+        CredentialStore &keys = Platform::instance().credentials();
+        store().putWebDav(WebDavInfo{"https://a.example/dav/", "ann", "pw-a", -1});
+        awaitFuture(store().pendingCredentialWrite());
+        store().putWebDav(WebDavInfo{"https://b.example/dav/", "bob", "pw-b", -1});
+        awaitFuture(store().pendingCredentialRemove());
+        awaitFuture(store().pendingCredentialWrite());
+        QCOMPARE(awaitFuture(keys.read("https://a.example/dav/", "ann")), QString());
+        QCOMPARE(awaitFuture(keys.read("https://b.example/dav/", "bob")), QString("pw-b"));
+
+        store().removeWebDav(); // "退出登录"
+        QVERIFY(!store().getWebDav());
+        awaitFuture(store().pendingCredentialRemove());
+        QCOMPARE(awaitFuture(keys.read("https://b.example/dav/", "bob")), QString());
+        store().close();
+        awaitFuture(store().open());
+        QVERIFY(!store().getWebDav());
+    }
+
     // Last: the keyring daemon goes away (calls now fail), yet the store still opens.
     void startUpSurvivesAKeyringThatIsGone()
     {

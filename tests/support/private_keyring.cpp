@@ -158,6 +158,13 @@ QString PrivateKeyring::start()
     return QString();
 }
 
+bool PrivateKeyring::lockLoginCollection()
+{
+    return busAnswers({"--dest=org.freedesktop.secrets", "/org/freedesktop/secrets", "org.freedesktop.Secret.Service.Lock",
+                       "array:objpath:/org/freedesktop/secrets/collection/login"},
+                      "/collection/login");
+}
+
 void PrivateKeyring::stopKeyringDaemon() { stopProcess(m_keyring); }
 
 void PrivateKeyring::stop()

@@ -20,6 +20,9 @@ public:
 
     // Empty on success, else what went wrong.
     QString start();
+    // Locks the login collection, as a screen lock or a timeout would: reading it then needs an
+    // unlock prompt, which nothing on the private bus can show. False when the daemon refused.
+    bool lockLoginCollection();
     // Stops only the keyring daemon: the bus stays, and Secret Service calls now fail.
     void stopKeyringDaemon();
     // Stops the keyring and the bus. The bus address stays pointed at the dead private bus, so

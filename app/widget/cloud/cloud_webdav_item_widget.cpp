@@ -68,24 +68,44 @@ void CloudWebdavItemWidget::buildCloudInfo()
     const std::optional<WebDavInfo> record = storedRecord();
     auto *layout = static_cast<QVBoxLayout *>(m_account->layout());
     delete m_login;
-    delete m_last;
+    delete m_line;
+    m_line = nullptr;
     m_last = nullptr;
+    m_signOut = nullptr;
     m_login = button(record ? QStringLiteral("已登录") : QStringLiteral("登录WebDav"), !record, m_account);
     layout->addWidget(m_login);
     connect(m_login, &QPushButton::clicked, this, &CloudWebdavItemWidget::showLoginLogic);
-    // A record never used for a backup or restore has no time to show (not 1970/01/01).
-    if (record && record->lastLoginTime >= 0) {
-        m_last = new QLabel(QStringLiteral("上次登录时间:") + DateUtil::getTimeText(record->lastLoginTime), m_account);
-        m_last->setObjectName(QStringLiteral("lastLogin"));
-        QFont font = m_last->font();
+    if (record) {
+        // One line under the button: the last-login date, when known, and "退出登录".
+        m_line = new QWidget(m_account);
+        auto *line = new QHBoxLayout(m_line);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(6);
+        line->addStretch(1);
+        QFont font = m_line->font();
         font.setPixelSize(12);
-        m_last->setFont(font);
-        m_last->setAlignment(Qt::AlignCenter);
-        QPalette pal = m_last->palette();
-        pal.setColor(QPalette::WindowText, QColor(0xFF9E9E9E));
-        m_last->setPalette(pal);
-        layout->addWidget(m_last);
-        m_last->show();
+        // A record never used for a backup or restore has no time to show (not 1970/01/01).
+        if (record->lastLoginTime >= 0) {
+            m_last = new QLabel(QStringLiteral("上次登录时间:") + DateUtil::getTimeText(record->lastLoginTime), m_line);
+            m_last->setObjectName(QStringLiteral("lastLogin"));
+            m_last->setFont(font);
+            QPalette pal = m_last->palette();
+            pal.setColor(QPalette::WindowText, QColor(0xFF9E9E9E));
+            m_last->setPalette(pal);
+            line->addWidget(m_last);
+        }
+        m_signOut = new QPushButton(QStringLiteral("退出登录"), m_line);
+        m_signOut->setObjectName(QStringLiteral("signOut"));
+        m_signOut->setFont(font);
+        m_signOut->setFlat(true);
+        m_signOut->setCursor(Qt::PointingHandCursor);
+        m_signOut->setStyleSheet(QStringLiteral("QPushButton { color: #673AB7; border: none; padding: 0 2px; }"
+                                                "QPushButton:disabled { color: #9E9E9E; }"));
+        connect(m_signOut, &QPushButton::clicked, this, &CloudWebdavItemWidget::signOut);
+        line->addWidget(m_signOut);
+        line->addStretch(1);
+        layout->addWidget(m_line);
+        m_line->show();
     }
     m_login->show(); // at once, not at the layout's next pass (a grab right after sees it)
     updateActions();
@@ -103,8 +123,10 @@ void CloudWebdavItemWidget::updateActions()
     const bool idle = !m_talking && !running;
     m_login->setEnabled(idle);
     // The progress row takes the date line's room while a chain runs (the card's height is fixed).
-    if (m_last)
-        m_last->setVisible(!running);
+    if (m_line)
+        m_line->setVisible(!running);
+    if (m_signOut)
+        m_signOut->setEnabled(idle);
     m_backup->setEnabled(idle);
     m_restore->setEnabled(idle);
 }
@@ -136,6 +158,20 @@ void CloudWebdavItemWidget::showLoginLogic()
             SnakeUtil::show(this, QStringLiteral("登录失败: ") + cause);
         });
     });
+}
+
+void CloudWebdavItemWidget::signOut()
+{
+    qCDebug(lcWebDav) << "退出登录";
+    try {
+        DevaDiru::instance().removeWebDav();
+    } catch (const std::exception &e) {
+        SnakeUtil::show(this, QStringLiteral("退出登录失败: ") + QString::fromUtf8(e.what()));
+        return;
+    }
+    m_manager->setCloudApi(std::make_shared<WebDavImpl>(std::nullopt, std::make_shared<PathImpl>()));
+    buildCloudInfo();
+    SnakeUtil::show(this, QStringLiteral("已退出登录"));
 }
 
 bool CloudWebdavItemWidget::doLogin()

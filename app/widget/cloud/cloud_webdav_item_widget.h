@@ -8,8 +8,8 @@ class QPushButton;
 class UIHandler;
 class WebdavManager;
 
-// The WebDAV card: "登录WebDav" without a stored account, "已登录" and the last-login date with
-// one; "备份" uploads a new archive into "dayLume/", "还原" restores one chosen from there. Every
+// The WebDAV card: "登录WebDav" without a stored account, "已登录", the last-login date and
+// "退出登录" with one; "备份" uploads a new archive into "dayLume/", "还原" restores one chosen from there. Every
 // button is disabled while the card talks to the server or its chain runs.
 class CloudWebdavItemWidget : public CloudCard {
     Q_OBJECT
@@ -23,12 +23,16 @@ public:
     bool doLogin();
     void doBackup();
     void doRestore();
+    // "退出登录": forgets the stored account and its password in the keyring.
+    void signOut();
 
     QPushButton *loginButton() const { return m_login; }
     QPushButton *backupButton() const { return m_backup; }
     QPushButton *restoreButton() const { return m_restore; }
     // Null while no time is known.
     QLabel *lastLoginLabel() const { return m_last; }
+    // Null while no account is stored.
+    QPushButton *signOutButton() const { return m_signOut; }
     ChainProgressRow *progressRow() const { return m_progress; }
 
 private:
@@ -40,7 +44,9 @@ private:
     WebdavManager *m_manager;
     QWidget *m_account;
     QPushButton *m_login = nullptr;
+    QWidget *m_line = nullptr; // the date and "退出登录"
     QLabel *m_last = nullptr;
+    QPushButton *m_signOut = nullptr;
     QPushButton *m_backup;
     QPushButton *m_restore;
     ChainProgressRow *m_progress;

@@ -9,11 +9,13 @@
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
-#include <QSaveFile>
+#include <QTemporaryFile>
+#include <filesystem>
 
 namespace {
 constexpr qint64 kMaxMemoryBody = 32 * 1024 * 1024; // listings and error pages; files go to disk
 constexpr qint64 kProgressEveryMs = 100;
+constexpr int kChunkBytes = 256 * 1024;
 
 bool isRedirect(int status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
 
@@ -29,6 +31,7 @@ WebDavJob::WebDavJob(QNetworkAccessManager *nam, const QByteArray &verb, const Q
     : QObject(parent), m_nam(nam), m_verb(verb), m_origin(url), m_url(url), m_options(options)
 {
     m_timer.setSingleShot(true);
+    m_timer.setTimerType(Qt::CoarseTimer);
     m_retryTimer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &WebDavJob::onTimeout);
     connect(&m_retryTimer, &QTimer::timeout, this, &WebDavJob::send);
@@ -96,11 +99,12 @@ void WebDavJob::send()
     m_body.clear();
     m_replyHeaders.clear();
     m_written = 0;
+    m_expected = -1;
     discardDownload();
 
     if (!m_bodyPath.isEmpty()) {
         m_bodyFile = std::make_unique<QFile>(m_bodyPath);
-        if (!m_bodyFile->open(QIODevice::ReadOnly)) {
+        if (!m_bodyFile->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) { // Qt reads it in its own chunks
             finishWith(QStringLiteral("无法读取要上传的文件 %1: %2").arg(m_bodyPath, m_bodyFile->errorString()));
             return;
         }
@@ -116,19 +120,25 @@ void WebDavJob::send()
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &WebDavJob::onMetaData);
     connect(m_reply, &QNetworkReply::readyRead, this, &WebDavJob::onReadyRead);
     connect(m_reply, &QNetworkReply::uploadProgress, this, &WebDavJob::onUploadProgress);
-    connect(m_reply, &QNetworkReply::downloadProgress, this, &WebDavJob::onDownloadProgress);
-    m_progressClock.start();
-    m_timer.start(m_options.inactivityMs);
+    connect(m_reply, &QNetworkReply::downloadProgress, this, &WebDavJob::touch);
+    m_progressClock.invalidate(); // the first bytes show at once, then a few times a second
+    armTimer(m_options.inactivityMs);
 }
 
-void WebDavJob::touch()
+void WebDavJob::armTimer(qint64 ms)
 {
-    if (m_timer.isActive())
-        m_timer.start();
+    m_quietLimitMs = ms;
+    m_activity.start();
+    m_timer.start(int(ms));
 }
 
 void WebDavJob::onTimeout()
 {
+    const qint64 quiet = m_activity.elapsed();
+    if (quiet < m_quietLimitMs) {
+        m_timer.start(int(m_quietLimitMs - quiet)); // something moved meanwhile
+        return;
+    }
     m_timedOut = true;
     if (m_reply)
         m_reply->abort();
@@ -141,8 +151,14 @@ void WebDavJob::onMetaData()
     if (m_downloadPath.isEmpty() || status != 200 || m_download)
         return;
     QDir().mkpath(QFileInfo(m_downloadPath).absolutePath());
-    m_download = std::make_unique<QSaveFile>(m_downloadPath);
-    if (!m_download->open(QIODevice::WriteOnly)) {
+    bool known = false;
+    m_expected = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+    if (!known)
+        m_expected = -1;
+    // Not synced to disk before the rename: the file is unpacked right away, and a crash before
+    // that leaves a restore that simply has to run again.
+    m_download = std::make_unique<QTemporaryFile>(m_downloadPath + QStringLiteral(".XXXXXX.part"));
+    if (!m_download->open()) {
         const QString why = m_download->errorString();
         m_download.reset();
         abort(QStringLiteral("无法写入下载文件 %1: %2").arg(m_downloadPath, why));
@@ -154,14 +170,28 @@ void WebDavJob::onReadyRead()
     touch();
     if (!m_reply)
         return;
-    const QByteArray chunk = m_reply->readAll();
     if (m_download) {
-        if (m_download->write(chunk) != chunk.size()) {
-            abort(QStringLiteral("无法写入下载文件 %1: %2").arg(m_downloadPath, m_download->errorString()));
-            return;
+        // One buffer for the whole download: no allocation or extra copy per chunk.
+        if (m_chunk.size() != kChunkBytes)
+            m_chunk.resize(kChunkBytes);
+        qint64 n = 0;
+        while (m_reply && (n = m_reply->read(m_chunk.data(), m_chunk.size())) > 0) {
+            if (m_download->write(m_chunk.constData(), n) != n) {
+                abort(QStringLiteral("无法写入下载文件 %1: %2").arg(m_downloadPath, m_download->errorString()));
+                return;
+            }
+            m_written += n;
         }
-        m_written += chunk.size();
-    } else if (m_body.size() + chunk.size() <= kMaxMemoryBody) {
+        // Counted here, as the bytes reach the file: Qt's own downloadProgress is held back for
+        // data that comes within its first 100 ms.
+        if (m_written == m_expected || !m_progressClock.isValid() || m_progressClock.elapsed() >= kProgressEveryMs) {
+            m_progressClock.start();
+            emit progress(m_written, m_expected);
+        }
+        return;
+    }
+    const QByteArray chunk = m_reply->readAll();
+    if (m_body.size() + chunk.size() <= kMaxMemoryBody) {
         m_body += chunk;
     } else {
         abort(QStringLiteral("服务器的回答太大"));
@@ -175,23 +205,12 @@ void WebDavJob::onUploadProgress(qint64 sent, qint64 total)
         // Servers go quiet while they store a large body: wait longer after the last byte
         // (about 3 minutes per GB, at most 10 minutes more).
         const qint64 extra = qMin<qint64>(600000, total * 180000 / (1024LL * 1024 * 1024));
-        m_timer.start(int(m_options.inactivityMs + extra));
+        armTimer(m_options.inactivityMs + extra);
     }
-    if (sent == total || m_progressClock.elapsed() >= kProgressEveryMs) {
-        m_progressClock.restart();
+    if (sent == total || !m_progressClock.isValid() || m_progressClock.elapsed() >= kProgressEveryMs) {
+        m_progressClock.start();
         if (total > 0)
             emit progress(sent, total);
-    }
-}
-
-void WebDavJob::onDownloadProgress(qint64 received, qint64 total)
-{
-    touch();
-    if (m_downloadPath.isEmpty())
-        return;
-    if (received == total || m_progressClock.elapsed() >= kProgressEveryMs) {
-        m_progressClock.restart();
-        emit progress(received, total);
     }
 }
 
@@ -247,13 +266,8 @@ void WebDavJob::onFinished()
             finishWith(QStringLiteral("下载不完整: 收到 %1 字节，应为 %2 字节").arg(m_written).arg(expected));
             return;
         }
-        if (!m_download->commit()) {
-            const QString why = m_download->errorString();
-            m_download.reset();
-            finishWith(QStringLiteral("无法保存下载文件 %1: %2").arg(m_downloadPath, why));
+        if (!commitDownload())
             return;
-        }
-        m_download.reset();
     }
     finishWith({});
 }
@@ -310,10 +324,28 @@ void WebDavJob::finishWith(const QString &transportError)
     emit finished();
 }
 
+bool WebDavJob::commitDownload()
+{
+    const auto failWith = [this](const QString &why) {
+        finishWith(QStringLiteral("无法保存下载文件 %1: %2").arg(m_downloadPath, why));
+        return false;
+    };
+    if (!m_download->flush())
+        return failWith(m_download->errorString());
+    const QString partial = m_download->fileName();
+    m_download->close();
+    // Replaces an older file of that name in one step (QFile::rename does not replace).
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(partial).toStdString(), QFile::encodeName(m_downloadPath).toStdString(),
+                            error);
+    if (error)
+        return failWith(QString::fromStdString(error.message())); // the temporary file goes with m_download
+    m_download->setAutoRemove(false);
+    m_download.reset();
+    return true;
+}
+
 void WebDavJob::discardDownload()
 {
-    if (m_download) {
-        m_download->cancelWriting();
-        m_download.reset(); // QSaveFile removes its temporary file
-    }
+    m_download.reset(); // QTemporaryFile removes its file
 }

@@ -13,7 +13,7 @@
 
 class QFile;
 class QNetworkAccessManager;
-class QSaveFile;
+class QTemporaryFile;
 
 // Timing and limits shared by every request of one client.
 struct WebDavJobOptions {
@@ -69,14 +69,15 @@ private:
     void send();
     void onFinished();
     void onTimeout();
-    void touch();
+    void touch() { m_activity.restart(); }
+    void armTimer(qint64 ms);
     void onMetaData();
     void onReadyRead();
     void onUploadProgress(qint64 sent, qint64 total);
-    void onDownloadProgress(qint64 received, qint64 total);
     bool followRedirect();
     bool scheduleRetry();
     void finishWith(const QString &transportError);
+    bool commitDownload();
     void discardDownload();
 
     QNetworkAccessManager *m_nam;
@@ -89,10 +90,14 @@ private:
     QString m_bodyPath;
     std::unique_ptr<QFile> m_bodyFile;
     QString m_downloadPath;
-    std::unique_ptr<QSaveFile> m_download;
+    std::unique_ptr<QTemporaryFile> m_download; // beside the target, renamed over it when complete
+    QByteArray m_chunk;                         // reused for every read of a download
     qint64 m_written = 0;
+    qint64 m_expected = -1; // Content-Length of the download, -1 when not given
     QPointer<QNetworkReply> m_reply;
-    QTimer m_timer;
+    QTimer m_timer;          // fires at the earliest end of the quiet time, then checks m_activity
+    qint64 m_quietLimitMs = 0;
+    QElapsedTimer m_activity; // restarted by every sign of life: cheaper than restarting a timer per chunk
     QTimer m_retryTimer;
     QElapsedTimer m_progressClock;
     QString m_abortReason;
