@@ -31,12 +31,14 @@
 
 namespace {
 
-// A WebDAV server whose transfers never end: it answers OPTIONS, MKCOL and the listing (one
-// archive), then a GET gets its headers and a first part of the body, and a PUT is not read past
-// its first bytes. Both hang there until the client goes away.
-class StallingDavServer {
+// A WebDAV server scripted for what goes wrong mid-transfer. It answers OPTIONS, MKCOL and the
+// listing (one archive). By default its transfers never end: a GET gets its headers and a first
+// part of the body, and a PUT is not read past its first bytes; both hang there until the client
+// goes away. Or a GET is answered with a 500, or its body is cut short by a closed connection.
+class ScriptedDavServer {
 public:
-    StallingDavServer()
+    enum class Get { Stalls, Fails500, IsCutShort };
+    explicit ScriptedDavServer(Get get = Get::Stalls) : m_get(get)
     {
         m_server.listen(QHostAddress::LocalHost);
         QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
@@ -87,6 +89,17 @@ private:
         for (const QByteArray &line : head.split('\n'))
             if (line.toLower().startsWith("content-length:"))
                 length = line.mid(15).trimmed().toLongLong();
+        if (method == "GET" && m_get != Get::Stalls) {
+            s->setProperty("answered", true);
+            if (m_get == Get::Fails500) {
+                s->write("HTTP/1.1 500 Internal Server Error\r\nContent-Length: 4\r\nConnection: close\r\n\r\noops");
+            } else {
+                s->write("HTTP/1.1 200 OK\r\nContent-Length: 67108864\r\nConnection: close\r\n\r\n");
+                s->write(QByteArray(512 * 1024, 'z'));
+            }
+            s->disconnectFromHost();
+            return;
+        }
         if (method == "PUT" || method == "GET") {
             s->setProperty("stalled", true);
             ++m_stalled;
@@ -113,6 +126,7 @@ private:
     }
 
     QTcpServer m_server;
+    Get m_get;
     int m_stalled = 0;
     int m_closedTransfers = 0;
     bool m_draining = false;
@@ -452,7 +466,7 @@ private slots:
     void cancelStopsARunningTransfer()
     {
         QFETCH(bool, restore);
-        StallingDavServer server;
+        ScriptedDavServer server;
         store(DavAccount{server.url(), QStringLiteral("u"), QString(), QString()}, QStringLiteral("pw"));
         awaitFuture(AppDB::instance().noteDao().insert(note(QStringLiteral("mine"))));
         if (!restore) {
@@ -484,6 +498,30 @@ private slots:
         QVERIFY(DiarySnapshot::take(AppPath::getAssetsDir()) == before);
         // The half-received archive went with the download.
         QCOMPARE(QDir(AppPath::getRestoreDir()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    void restoreThatBreaksOffLeavesTheDiary_data()
+    {
+        QTest::addColumn<int>("get");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("500 from the server") << int(ScriptedDavServer::Get::Fails500) << "HTTP 500";
+        QTest::newRow("connection dropped mid-download") << int(ScriptedDavServer::Get::IsCutShort) << "";
+    }
+    void restoreThatBreaksOffLeavesTheDiary()
+    {
+        QFETCH(int, get);
+        QFETCH(QString, cause);
+        ScriptedDavServer server(static_cast<ScriptedDavServer::Get>(get));
+        store(DavAccount{server.url(), QStringLiteral("u"), QString(), QString()}, QStringLiteral("pw"));
+        awaitFuture(AppDB::instance().noteDao().insert(note(QStringLiteral("mine"))));
+        const DiarySnapshot before = DiarySnapshot::take(AppPath::getAssetsDir());
+        openPage();
+        card()->restoreButton()->click();
+        const QString shown = waitForMessage(QStringLiteral("还原"));
+        QVERIFY2(shown.startsWith(QStringLiteral("还原失败: ")) && shown.contains(cause), qPrintable(shown));
+        QVERIFY(DiarySnapshot::take(AppPath::getAssetsDir()) == before);
+        QCOMPARE(QDir(AppPath::getRestoreDir()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QVERIFY(card()->restoreButton()->isEnabled());
     }
 
     void restoreBeforeAnyBackupShowsNothing()
