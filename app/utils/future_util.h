@@ -5,7 +5,9 @@
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QObject>
+#include <QPromise>
 #include <functional>
+#include <memory>
 #include <type_traits>
 
 // Continues a future on the GUI thread, but only while `context` lives: the watcher is the
@@ -39,4 +41,21 @@ void whenReady(QObject *context, QFuture<T> future, OnValue onValue, OnError onE
         }
     });
     watcher->setFuture(future);
+}
+
+// A promise shared by the callbacks of one request, already started.
+template<typename T>
+std::shared_ptr<QPromise<T>> startedPromise()
+{
+    auto promise = std::make_shared<QPromise<T>>();
+    promise->start();
+    return promise;
+}
+
+// Ends a shared promise with an error the user can read.
+template<typename T>
+void failPromise(const std::shared_ptr<QPromise<T>> &promise, const QString &message)
+{
+    promise->setException(AppError(message));
+    promise->finish();
 }

@@ -11,21 +11,6 @@
 namespace {
 
 template<typename T>
-std::shared_ptr<QPromise<T>> startedPromise()
-{
-    auto promise = std::make_shared<QPromise<T>>();
-    promise->start();
-    return promise;
-}
-
-template<typename T>
-void fail(const std::shared_ptr<QPromise<T>> &promise, const QString &message)
-{
-    promise->setException(AppError(message));
-    promise->finish();
-}
-
-template<typename T>
 QFuture<T> notLoggedIn()
 {
     return QtFuture::makeExceptionalFuture<T>(std::make_exception_ptr(AppError(QStringLiteral("未登录 WebDav"))));
@@ -110,7 +95,7 @@ QFuture<QList<AssetItem>> WebDavImpl::list(const QString &folder)
                          [](const AssetItem &a, const AssetItem &b) { return a.modifyTime > b.modifyTime; });
         promise->addResult(items);
         promise->finish();
-    }, [promise](const QString &error) { fail(promise, error); });
+    }, [promise](const QString &error) { failPromise(promise, error); });
     return promise->future();
 }
 
@@ -122,7 +107,7 @@ QFuture<void> WebDavImpl::upload(const AssetItem &item, TransferProgress progres
     WebDavClient *client = m_client.get();
     const QString source = item.backupInfo.backupZipPath;
     const QString target = item.cloudPath;
-    const auto onError = [promise](const QString &error) { fail(promise, error); };
+    const auto onError = [promise](const QString &error) { failPromise(promise, error); };
     auto put = [client, promise, source, target, progress, onError] {
         QMetaObject::Connection link;
         if (progress)
@@ -154,7 +139,7 @@ QFuture<void> WebDavImpl::download(const AssetItem &item, TransferProgress progr
     WebDavClient *client = m_client.get();
     const QString source = item.cloudPath;
     const QString target = item.localPath;
-    const auto onError = [promise](const QString &error) { fail(promise, error); };
+    const auto onError = [promise](const QString &error) { failPromise(promise, error); };
     auto get = [client, promise, source, target, progress, onError] {
         const QMetaObject::Connection link = QObject::connect(
             client, &WebDavClient::transferProgress, client, [progress](qint64 done, qint64 total) {
@@ -180,7 +165,7 @@ QFuture<void> WebDavImpl::check()
         return notLoggedIn<void>();
     auto promise = startedPromise<void>();
     whenReady(m_client.get(), m_client->list(QString()), [promise](const QList<DavResource> &) { promise->finish(); },
-              [promise](const QString &error) { fail(promise, error); });
+              [promise](const QString &error) { failPromise(promise, error); });
     return promise->future();
 }
 

@@ -2,6 +2,7 @@
 
 #include "app_proxy/impl/cloud/webdav_log.h"
 #include "utils/app_error.h"
+#include "utils/future_util.h"
 
 #include <QAuthenticator>
 #include <QPromise>
@@ -16,20 +17,6 @@ const QByteArray kPropfindBody =
     "<d:getetag/><d:getlastmodified/><d:creationdate/>"
     "</d:prop></d:propfind>";
 
-template<typename T>
-std::shared_ptr<QPromise<T>> startedPromise()
-{
-    auto promise = std::make_shared<QPromise<T>>();
-    promise->start();
-    return promise;
-}
-
-template<typename T>
-void fail(const std::shared_ptr<QPromise<T>> &promise, const QString &message)
-{
-    promise->setException(AppError(message));
-    promise->finish();
-}
 
 QString withSlash(QString path)
 {
@@ -138,16 +125,16 @@ QFuture<QList<DavResource>> WebDavClient::list(const QString &folder, bool missi
     const QString folderPath = withSlash(folder);
     startJob("PROPFIND", folderPath, [promise, missingIsEmpty](WebDavJob *job) {
         if (!job->transportError().isEmpty())
-            return fail(promise, job->transportError());
+            return failPromise(promise, job->transportError());
         if (missingIsEmpty && job->status() == 404) {
             promise->addResult(QList<DavResource>());
             return promise->finish();
         }
         if (job->status() != 207)
-            return fail(promise, job->statusError());
+            return failPromise(promise, job->statusError());
         MultiStatus parsed = parseMultiStatus(job->body());
         if (!parsed.ok)
-            return fail(promise, parsed.error);
+            return failPromise(promise, parsed.error);
         // The folder's own entry is not a member (servers do not always put it first).
         const QString self = withoutSlash(job->url().path(QUrl::FullyDecoded));
         QList<DavResource> members;
@@ -169,9 +156,9 @@ QFuture<void> WebDavClient::options(const QString &path)
     auto promise = startedPromise<void>();
     startJob("OPTIONS", path, [promise](WebDavJob *job) {
         if (!job->transportError().isEmpty())
-            return fail(promise, job->transportError());
+            return failPromise(promise, job->transportError());
         if (job->status() / 100 != 2)
-            return fail(promise, job->statusError());
+            return failPromise(promise, job->statusError());
         promise->finish();
     }, [](WebDavJob *job) { job->setRawHeader("Depth", "0"); });
     return promise->future();
@@ -183,12 +170,12 @@ QFuture<void> WebDavClient::makeFolder(const QString &folder)
     const QString target = withSlash(folder); // nginx refuses MKCOL without the trailing "/"
     startJob("MKCOL", target, [this, promise, target](WebDavJob *job) {
         if (!job->transportError().isEmpty())
-            return fail(promise, job->transportError());
+            return failPromise(promise, job->transportError());
         const int status = job->status();
         if (status == 201 || status == 405)
             return promise->finish();
         if (status != 409)
-            return fail(promise, job->statusError());
+            return failPromise(promise, job->statusError());
         // A parent is missing: create every level from the top down.
         QStringList levels;
         QString path;
@@ -198,7 +185,7 @@ QFuture<void> WebDavClient::makeFolder(const QString &folder)
         }
         makeLevels(levels, 0, [promise](const QString &error) {
             if (!error.isEmpty())
-                return fail(promise, error);
+                return failPromise(promise, error);
             promise->finish();
         });
     });
@@ -223,10 +210,10 @@ QFuture<void> WebDavClient::upload(const QString &localFile, const QString &path
     auto promise = startedPromise<void>();
     startJob("PUT", path, [promise](WebDavJob *job) {
         if (!job->transportError().isEmpty())
-            return fail(promise, job->transportError());
+            return failPromise(promise, job->transportError());
         const int status = job->status();
         if (status != 200 && status != 201 && status != 204)
-            return fail(promise, job->statusError());
+            return failPromise(promise, job->statusError());
         promise->finish();
     }, [this, localFile](WebDavJob *job) {
         job->setBodyFile(localFile);
@@ -241,9 +228,9 @@ QFuture<void> WebDavClient::download(const QString &path, const QString &localFi
     auto promise = startedPromise<void>();
     startJob("GET", path, [promise](WebDavJob *job) {
         if (!job->transportError().isEmpty())
-            return fail(promise, job->transportError());
+            return failPromise(promise, job->transportError());
         if (job->status() != 200)
-            return fail(promise, job->statusError());
+            return failPromise(promise, job->statusError());
         promise->finish();
     }, [this, localFile](WebDavJob *job) {
         // Ask for the bytes as stored, so Content-Length is the length of what we write.
