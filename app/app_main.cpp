@@ -86,7 +86,7 @@ bool openDatabase(QMainWindow &window, QStringList &notes)
         if (!chooser()(window, question))
             return false;
         const QString aside = moveAside(path);
-        logLine(QStringLiteral("damaged database moved = ") + aside);
+        qCDebug(lcApp).noquote() << QStringLiteral("damaged database moved = ") + aside;
         awaitFuture(AppDB::instance().open());
         notes << QStringLiteral("损坏的日记数据库已移到 %1，并新建了一本空的日记").arg(aside);
         return true;
@@ -155,7 +155,7 @@ int AppMain::start(QMainWindow &window)
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         const QString cause = errorText(error);
-        logLine(QStringLiteral("startup failed = %1: %2").arg(step, cause));
+        qCDebug(lcApp).noquote() << QStringLiteral("startup failed = %1: %2").arg(step, cause);
         const Fault fault = errorFault(error);
         const QString words = fault == Fault::None ? cause : faultWords(fault) + QStringLiteral("：") + cause;
         presenter()(window, QStringLiteral("Tavelle 无法启动（%1）：\n%2").arg(step, words));

@@ -10,8 +10,6 @@
 #include "webdav_benchmarks.h"
 #endif
 
-#include "utils/log.h"
-
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
 #include <cstring>
@@ -38,7 +36,6 @@ int main(int argc, char **argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     QCoreApplication app(argc, argv);
-    setLogToStderr(true);
 
     registerNoteBenchmarks();
     registerStatisticsBenchmarks();

@@ -5,7 +5,6 @@
 
 #include "dao/app_db.h"
 #include "platform/desktop_platform.h"
-#include "utils/log.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -42,7 +41,6 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    setLogToStderr(true);
     try {
         Platform::install(std::make_unique<DesktopPlatform>(parser.value(homeOption)));
         AppDB::instance().open().waitForFinished();

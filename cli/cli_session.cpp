@@ -37,7 +37,7 @@ void CliSession::openSettings()
     awaitFuture(store.open());
     m_settingsOpen = true;
     for (const QString &note : store.recoveryNotes())
-        logLine(QStringLiteral("repaired = ") + note);
+        qCDebug(lcCli).noquote() << QStringLiteral("repaired = ") + note;
 }
 
 void CliSession::openDatabase()

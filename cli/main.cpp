@@ -9,7 +9,6 @@
 #include "webdav_commands.h"
 
 #include "utils/app_error.h"
-#include "utils/log.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -58,8 +57,6 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     // The same name as the app, so the default data folder is the app's own.
     QCoreApplication::setApplicationName(QStringLiteral("Tavelle"));
-    // Standard output carries JSON only; the library's diagnostic lines go to stderr.
-    setLogToStderr(true);
 
     try {
         return run(QCoreApplication::arguments().mid(1));

@@ -35,7 +35,7 @@ void bringToFront(QMainWindow &window)
     window.show();
     window.raise();
     window.activateWindow();
-    logLine(QStringLiteral("window brought to the front for a second start"));
+    qCDebug(lcApp).noquote() << QStringLiteral("window brought to the front for a second start");
 }
 } // namespace
 
@@ -73,10 +73,10 @@ int main(int argc, char *argv[])
     SingleInstance instance(home);
     switch (instance.claim()) {
     case SingleInstance::Role::Secondary:
-        logLine(QStringLiteral("already open: brought the running window to the front"));
+        qCDebug(lcApp).noquote() << QStringLiteral("already open: brought the running window to the front");
         return 0;
     case SingleInstance::Role::Failed:
-        logLine(QStringLiteral("single instance failed = ") + instance.errorText());
+        qCDebug(lcApp).noquote() << QStringLiteral("single instance failed = ") + instance.errorText();
         QMessageBox::critical(nullptr, QStringLiteral("Tavelle"),
                               QStringLiteral("Tavelle 无法启动：\n%1").arg(instance.errorText()));
         return 1;

@@ -1,6 +1,7 @@
 #include "app_proxy/app_archive.h"
 
 #include "utils/app_error.h"
+#include "utils/log.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -11,8 +12,6 @@
 #include <memory>
 #include <sys/stat.h>
 #include <zip.h>
-
-Q_LOGGING_CATEGORY(lcArchive, "tavelle.archive")
 
 namespace {
 

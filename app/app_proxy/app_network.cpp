@@ -2,6 +2,7 @@
 
 #include "config/app_config.h"
 #include "utils/app_error.h"
+#include "utils/log.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -9,8 +10,6 @@
 #include <QPromise>
 #include <QUrl>
 #include <memory>
-
-Q_LOGGING_CATEGORY(lcNetwork, "tavelle.network")
 
 namespace {
 using Json = nlohmann::ordered_json;

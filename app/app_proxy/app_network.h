@@ -6,8 +6,6 @@
 #include <QUrlQuery>
 #include <nlohmann/json.hpp>
 
-Q_DECLARE_LOGGING_CATEGORY(lcNetwork)
-
 // The answer of one request to the service.
 struct NetWorkResp {
     int code = 0;      // the body's "status" when it is a JSON object (see AppNetwork)

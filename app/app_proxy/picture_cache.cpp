@@ -125,7 +125,7 @@ void PictureCache::request(const QString &path, QSize maxSize, const QString &fa
     if (m_flights.contains(key) || !cached(path, maxSize).isNull() || hasFailed(path, maxSize))
         return;
 
-    logLine(QStringLiteral("AppImage path = ") + path + QLatin1Char(' ') + fallbackAsset);
+    qCDebug(lcFiles).noquote() << QStringLiteral("AppImage path = ") + path + QLatin1Char(' ') + fallbackAsset;
     Flight &flight = m_flights[key];
     flight.path = path;
     flight.maxSize = maxSize;

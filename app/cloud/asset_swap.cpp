@@ -1,10 +1,10 @@
 #include "cloud/asset_swap.h"
 
-#include "cloud/backup_log.h"
 #include "cloud/chain_control.h"
 #include "cloud/fault_point.h"
 #include "cloud/tree_copy.h"
 #include "utils/app_error.h"
+#include "utils/log.h"
 
 #include <QDir>
 #include <QFileInfo>

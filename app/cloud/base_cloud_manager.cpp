@@ -1,6 +1,6 @@
 #include "cloud/base_cloud_manager.h"
 
-#include "cloud/backup_log.h"
+#include "utils/log.h"
 
 #include <QDir>
 #include <QFutureWatcher>

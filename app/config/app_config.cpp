@@ -2,6 +2,7 @@
 
 #include "platform/platform.h"
 #include "utils/app_error.h"
+#include "utils/log.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,8 +13,6 @@
 #include <QLoggingCategory>
 #include <QUrl>
 #include <memory>
-
-Q_LOGGING_CATEGORY(lcConfig, "tavelle.config")
 
 namespace {
 std::unique_ptr<AppConfig> g_config;

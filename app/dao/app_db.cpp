@@ -51,7 +51,7 @@ QString AppDB::databasePath() { return databaseDir() + QStringLiteral("/note.db"
 QFuture<void> AppDB::open()
 {
     const QString dir = databaseDir();
-    logLine(QStringLiteral("open_dbpath = ") + dir);
+    qCDebug(lcDb).noquote() << QStringLiteral("open_dbpath = ") + dir;
     if (!QDir().mkpath(dir))
         throw std::runtime_error("cannot create the database folder " + dir.toStdString());
     return openFile(databasePath());
@@ -72,7 +72,7 @@ QFuture<void> AppDB::openFile(const QString &filePath)
 bool AppDB::shutdown(int msecs)
 {
     if (m_worker && !m_worker->shutdown(QDeadlineTimer(msecs))) {
-        logLine(QStringLiteral("database writes did not finish within %1 ms").arg(msecs));
+        qCDebug(lcDb).noquote() << QStringLiteral("database writes did not finish within %1 ms").arg(msecs);
         m_noteDao.release();
         m_categoryDao.release();
         m_noteRepository.release();

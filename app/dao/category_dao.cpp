@@ -7,19 +7,19 @@
 
 QFuture<void> CategoryDao::insert(const Category &category)
 {
-    logLine(QStringLiteral("insert = ") + category.toString());
+    qCDebug(lcDao).noquote() << QStringLiteral("insert = ") + category.toString();
     return m_repository.insert(category);
 }
 
 QFuture<void> CategoryDao::update(const Category &category)
 {
-    logLine(QStringLiteral("update = ") + category.toString());
+    qCDebug(lcDao).noquote() << QStringLiteral("update = ") + category.toString();
     return m_repository.update(category);
 }
 
 QFuture<int> CategoryDao::remove(qint64 id)
 {
-    logLine(QStringLiteral("delete = %1").arg(id));
+    qCDebug(lcDao).noquote() << QStringLiteral("delete = %1").arg(id);
     return m_repository.remove(id);
 }
 
@@ -31,7 +31,7 @@ QFuture<QList<Category>> CategoryDao::getByTimeDesc()
         QStringList text;
         for (const Category &c : list)
             text << c.toString();
-        logLine(QStringLiteral("all = [") + text.join(QStringLiteral(", ")) + QStringLiteral("]"));
+        qCDebug(lcDao).noquote() << QStringLiteral("all = [") + text.join(QStringLiteral(", ")) + QStringLiteral("]");
         std::stable_sort(list.begin(), list.end(), [](const Category &a, const Category &b) { return a.time > b.time; });
         return list;
     });

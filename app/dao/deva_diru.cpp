@@ -87,7 +87,7 @@ void DevaDiru::readWebDavPassword(const std::shared_ptr<QPromise<void>> &done)
             m_opening.reset();
     };
     auto onError = [finish](const QString &cause) {
-        logLine(QStringLiteral("webdav password = not read from the credential store: ") + cause);
+        qCDebug(lcSettings).noquote() << QStringLiteral("webdav password = not read from the credential store: ") + cause;
         finish();
     };
     QFuture<QString> read;
@@ -199,11 +199,11 @@ void DevaDiru::removeWebDavPassword(const WebDavInfo &account)
     try {
         m_credentialRemove = Platform::instance().credentials().remove(account.url, account.account);
     } catch (...) {
-        logLine(QStringLiteral("webdav password = not removed: ") + errorText(std::current_exception()));
+        qCDebug(lcSettings).noquote() << QStringLiteral("webdav password = not removed: ") + errorText(std::current_exception());
         return;
     }
     whenReady(m_context.get(), m_credentialRemove, [] {},
-              [](const QString &cause) { logLine(QStringLiteral("webdav password = not removed: ") + cause); });
+              [](const QString &cause) { qCDebug(lcSettings).noquote() << QStringLiteral("webdav password = not removed: ") + cause; });
 }
 
 std::optional<WebDavInfo> DevaDiru::getWebDav()
@@ -227,10 +227,10 @@ void DevaDiru::putWebDav(const WebDavInfo &info)
     try {
         m_credentialWrite = Platform::instance().credentials().write(info.url, info.account, info.password);
     } catch (...) {
-        logLine(QStringLiteral("webdav password = not saved: ") + errorText(std::current_exception()));
+        qCDebug(lcSettings).noquote() << QStringLiteral("webdav password = not saved: ") + errorText(std::current_exception());
         return;
     }
     whenReady(m_context.get(), m_credentialWrite, [] {}, [](const QString &cause) {
-        logLine(QStringLiteral("webdav password = not saved: ") + cause);
+        qCDebug(lcSettings).noquote() << QStringLiteral("webdav password = not saved: ") + cause;
     });
 }

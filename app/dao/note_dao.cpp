@@ -12,7 +12,7 @@ QFuture<void> NoteDao::restore(const QList<Note> &notes) { return noteRepository
 
 QFuture<int> NoteDao::remove(qint64 id)
 {
-    logLine(QStringLiteral("delete = %1").arg(id));
+    qCDebug(lcDao).noquote() << QStringLiteral("delete = %1").arg(id);
     return noteRepository.remove(id);
 }
 

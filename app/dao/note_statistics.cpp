@@ -1,13 +1,12 @@
 #include "dao/note_statistics.h"
 
 #include "utils/date_util.h"
+#include "utils/log.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QLocale>
 #include <algorithm>
-
-Q_LOGGING_CATEGORY(lcStatistics, "tavelle.statistics")
 
 namespace {
 

@@ -10,8 +10,6 @@
 #include <functional>
 #include <optional>
 
-Q_DECLARE_LOGGING_CATEGORY(lcStatistics)
-
 // One chart entry: the period's label and the length sum (none for a day without notes).
 using ChartEntry = FunctionInfo<QString, std::optional<qint64>>;
 

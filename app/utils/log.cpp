@@ -1,22 +1,18 @@
 #include "utils/log.h"
 
-#include <QMutex>
-#include <atomic>
-#include <cstdio>
-
-namespace {
-std::atomic<bool> g_toStderr{false};
-}
-
-void setLogToStderr(bool toStderr) { g_toStderr.store(toStderr); }
-
-void logLine(const QString &line)
-{
-    static QMutex mutex;
-    const QByteArray bytes = line.toUtf8();
-    QMutexLocker lock(&mutex);
-    FILE *out = g_toStderr.load() ? stderr : stdout;
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), out);
-    std::fputc('\n', out);
-    std::fflush(out);
-}
+// QtInfoMsg: debug lines stay off unless QT_LOGGING_RULES (or setFilterRules) turns them on.
+Q_LOGGING_CATEGORY(lcApp, "tavelle.app", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcConfig, "tavelle.config", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcDb, "tavelle.db", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcDao, "tavelle.dao", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcStatistics, "tavelle.statistics", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcSettings, "tavelle.settings", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcFiles, "tavelle.files", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcArchive, "tavelle.archive", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcBackup, "tavelle.backup", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcWebDav, "tavelle.webdav", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcNetwork, "tavelle.network", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcLogin, "tavelle.login", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcEditor, "tavelle.editor", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcUi, "tavelle.ui", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcCli, "tavelle.cli", QtInfoMsg)

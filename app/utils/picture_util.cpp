@@ -12,6 +12,6 @@ bool PictureUtil::isPickerPicture(const QStringList &chosen)
     if (path.endsWith(QLatin1String("png")) || path.endsWith(QLatin1String("jpg")) ||
         path.endsWith(QLatin1String(".jpeg")))
         return true;
-    logLine(QStringLiteral("is not picture"));
+    qCDebug(lcFiles).noquote() << QStringLiteral("is not picture");
     return false;
 }

@@ -4,6 +4,7 @@
 #include "dao/box/box.h"
 #include "dao/deva_diru.h"
 #include "network/statistics/statistics_api.h"
+#include "utils/log.h"
 
 namespace {
 const char *kLaunchReport = "launch_report";

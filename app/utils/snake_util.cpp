@@ -124,7 +124,7 @@ void SnakeUtil::show(QWidget *context, const QString &message)
 {
     SnakeBar *bar = barOf(context, true);
     if (!bar) {
-        logLine(QStringLiteral("snake no context = ") + message);
+        qCDebug(lcUi).noquote() << QStringLiteral("snake no context = ") + message;
         return;
     }
     bar->showMessage(message);

@@ -2,6 +2,7 @@
 
 #include "dao/app_db.h"
 #include "dao/note_dao.h"
+#include "utils/log.h"
 
 namespace {
 QFuture<QList<ChartSeries>> seriesOf(QFuture<QList<ChartEntry>> entries)

@@ -52,6 +52,13 @@ class TestCli : public QObject {
     {
         return {runTavelle(homeDir.isEmpty() ? home() : homeDir, args)};
     }
+    // The same with every log category on.
+    Run tavelleLogged(const QStringList &args)
+    {
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("tavelle.*.debug=true"));
+        return {runTavelle(home(), args, {}, env)};
+    }
 
     // Adds a note and returns it as printed.
     Json add(const QStringList &args)
@@ -90,10 +97,14 @@ private slots:
 
     void addPrintsANoteWithTheRecordDefaults()
     {
-        const Run r = tavelle({QStringLiteral("add"), QStringLiteral("今天下雨了")});
+        const Run quiet = tavelle({QStringLiteral("list")});
+        QCOMPARE(quiet.exitCode, 0);
+        QVERIFY2(quiet.err.isEmpty(), quiet.err.constData()); // log lines are off unless asked for
+        const Run r = tavelleLogged({QStringLiteral("add"), QStringLiteral("今天下雨了")});
         QCOMPARE(r.exitCode, 0);
         QVERIFY2(!r.out.contains("open_dbpath"), "log lines must stay off stdout");
-        QVERIFY(r.err.contains("open_dbpath = "));
+        QVERIFY(r.err.contains("tavelle.db: open_dbpath = "));
+        QVERIFY2(!r.err.contains("今天下雨了"), "no log line carries a note's text");
         const QList<Json> lines = r.lines();
         QCOMPARE(lines.size(), 1);
         const Json &n = lines.first();
@@ -140,7 +151,7 @@ private slots:
         QCOMPARE(ids(tavelle({"list", "--trash"}).lines()), QList<qint64>({jan}));
         QCOMPARE(ids(tavelle({"search", "日记"}).lines()), QList<qint64>({jan, mar})); // search includes the trash
 
-        const Run purged = tavelle({"purge", QString::number(jan)});
+        const Run purged = tavelleLogged({"purge", QString::number(jan)});
         QCOMPARE(purged.exitCode, 0);
         QCOMPARE(ids(purged.lines()), QList<qint64>({jan}));
         QVERIFY(purged.err.contains("delete = " + QByteArray::number(jan)));

@@ -2,9 +2,9 @@
 #include "dao/database/db_worker.h"
 #include "dao/note_dao.h"
 #include "support/fake_platform.h"
+#include "support/log_capture.h"
 #include "utils/await.h"
 #include "utils/date_util.h"
-#include "utils/log.h"
 #include "widget/common/editor_pickers/address_dialog.h"
 #include "widget/common/editor_pickers/calendar_dialog.h"
 #include "widget/common/editor_pickers/day_calendar.h"
@@ -22,12 +22,9 @@
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTableView>
-#include <QTemporaryFile>
 #include <QTest>
 #include <QToolButton>
-#include <cstdio>
 #include <ctime>
-#include <unistd.h>
 
 Q_DECLARE_METATYPE(std::optional<QString>)
 
@@ -40,25 +37,6 @@ void useTimeZone(const QByteArray &zone)
     else
         qputenv("TZ", zone);
     tzset();
-}
-
-// Everything logged while `action` runs.
-QString logOf(const std::function<void()> &action)
-{
-    QTemporaryFile capture;
-    if (!capture.open())
-        return {};
-    std::fflush(stderr);
-    const int saved = dup(STDERR_FILENO);
-    dup2(capture.handle(), STDERR_FILENO);
-    setLogToStderr(true);
-    action();
-    setLogToStderr(false);
-    std::fflush(stderr);
-    dup2(saved, STDERR_FILENO);
-    close(saved);
-    capture.seek(0);
-    return QString::fromUtf8(capture.readAll());
 }
 
 // The calendar's cell of `day` on the page shown, in the view's coordinates.
@@ -259,8 +237,9 @@ private slots:
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
         QWidget *view = calendar->view()->viewport();
-        const QString log = logOf([&] { QTest::mouseClick(view, Qt::LeftButton, {}, cellOf(calendar, QDate(2024, 3, 14))); });
-        QVERIFY2(log.contains(QStringLiteral("selectDay = 2024-03-14 focuseDay = 2024-03-10")), qPrintable(log));
+        LogCapture log;
+        QTest::mouseClick(view, Qt::LeftButton, {}, cellOf(calendar, QDate(2024, 3, 14)));
+        QVERIFY2(log.contains(QStringLiteral("selectDay = 2024-03-14 focuseDay = 2024-03-10")), qPrintable(log.text()));
         QCOMPARE(dialog->chosenDay(), QDate(2024, 3, 14));
         QCOMPARE(dialog->focusedDay(), QDate(2024, 3, 14));
         QVERIFY(page->indexOf(QDate(2024, 3, 14)).data(CalendarPageModel::ChosenRole).toBool());
@@ -434,16 +413,11 @@ private slots:
         auto *dialog = bar.findChild<CalendarDialog *>();
         QVERIFY(dialog);
         // The answer may be handled at any event loop turn from the click on, so the capture spans all of it.
-        const QString log = logOf([&] {
-            dialog->tapDay(QDate(2024, 3, 5));
-            dialog->okButton()->click();
-            QTRY_COMPARE(note->time, EditorTopBarRight::noteTimeFor(QDate(2024, 3, 5))); // the write is issued with it
-            // Jobs run in order: once a later job is done, the write has failed; its answer comes
-            // through a few queued steps.
-            awaitFuture(AppDB::instance().worker().run([](QSqlDatabase &) {}));
-            QTest::qWait(100);
-        });
-        QVERIFY2(log.contains(QStringLiteral("updateTime error = ")), qPrintable(log));
+        LogCapture log;
+        dialog->tapDay(QDate(2024, 3, 5));
+        dialog->okButton()->click();
+        QTRY_COMPARE(note->time, EditorTopBarRight::noteTimeFor(QDate(2024, 3, 5))); // the write is issued with it
+        QTRY_VERIFY2(log.contains(QStringLiteral("updateTime error = ")), qPrintable(log.text()));
         QCOMPARE(changed.count(), 0);
     }
 

@@ -1,3 +1,4 @@
+#include "support/log_capture.h"
 #include "utils/shadow_util.h"
 #include "utils/snake_util.h"
 #include "widget/common/circle_black_button.h"
@@ -10,45 +11,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QSignalSpy>
-#include <QTemporaryFile>
 #include <QTest>
 
-#include <cstdio>
-#include <unistd.h>
-
 namespace {
-// Captures what the process writes to standard output (the log) while it lives.
-class StdoutCapture {
-public:
-    StdoutCapture()
-    {
-        m_file.open();
-        std::fflush(stdout);
-        m_saved = ::dup(STDOUT_FILENO);
-        ::dup2(m_file.handle(), STDOUT_FILENO);
-    }
-    ~StdoutCapture() { restore(); }
-    QString text()
-    {
-        restore();
-        m_file.seek(0);
-        return QString::fromUtf8(m_file.readAll());
-    }
-
-private:
-    void restore()
-    {
-        if (m_saved < 0)
-            return;
-        std::fflush(stdout);
-        ::dup2(m_saved, STDOUT_FILENO);
-        ::close(m_saved);
-        m_saved = -1;
-    }
-    QTemporaryFile m_file;
-    int m_saved = -1;
-};
-
 QList<DropdownItem> years() { return {{"2022", 2022}, {"2023", 2023}, {"2024", 2024}}; }
 
 // Picks entry `index` through the open list, as a user would.
@@ -144,7 +109,7 @@ private slots:
         dropdown.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dropdown));
 
-        StdoutCapture out;
+        LogCapture out;
         pickInList(dropdown, picked);
         QTRY_COMPARE(got.size(), 1);
         QCOMPARE(got.first(), years().at(picked));

@@ -1,11 +1,11 @@
 #include "cloud/interceptor/backup_interceptor.h"
 
-#include "cloud/backup_log.h"
 #include "cloud/data_wrap.h"
 #include "cloud/fault_point.h"
 #include "dao/app_db.h"
 #include "dao/category_dao.h"
 #include "dao/note_dao.h"
+#include "utils/log.h"
 
 #include <QDir>
 #include <QFileInfo>

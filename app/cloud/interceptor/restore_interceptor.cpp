@@ -1,11 +1,11 @@
 #include "cloud/interceptor/restore_interceptor.h"
 
 #include "cloud/asset_swap.h"
-#include "cloud/backup_log.h"
 #include "cloud/fault_point.h"
 #include "cloud/restore_plan.h"
 #include "dao/app_db.h"
 #include "dao/database/diary_restore.h"
+#include "utils/log.h"
 
 #include <QDir>
 

@@ -1,8 +1,8 @@
 #include "cloud/interceptor/unzip_interceptor.h"
 
 #include "app_proxy/app_archive.h"
-#include "cloud/backup_log.h"
 #include "cloud/fault_point.h"
+#include "utils/log.h"
 
 #include <QDir>
 

@@ -1,7 +1,7 @@
 #include "cloud/interceptor/webdav_upload_interceptor.h"
 
-#include "cloud/backup_log.h"
 #include "cloud/interceptor/transfer_step.h"
+#include "utils/log.h"
 
 QFuture<InterceptorResp> WebdavUploadInterceptor::process(const AssetItem &item, std::shared_ptr<ChainControl> control)
 {

@@ -46,10 +46,10 @@ void Box::load()
         return recoverDamage(bytes, scan);
     if (scan.validLength < bytes.size()) {
         // A write torn by a crash: only the unfinished last frame is lost.
-        logLine(QStringLiteral("box %1: %2 at offset %3; cutting %4 bytes")
+        qCDebug(lcSettings).noquote() << QStringLiteral("box %1: %2 at offset %3; cutting %4 bytes")
                     .arg(m_name, scan.damage)
                     .arg(scan.validLength)
-                    .arg(bytes.size() - scan.validLength));
+                    .arg(bytes.size() - scan.validLength);
         m_file->truncate(scan.validLength);
     }
 }
@@ -72,11 +72,11 @@ void Box::recoverDamage(const QByteArray &bytes, const box_frame::ScanResult &sc
                          .arg(copy);
     if (!scan.lostKeys.isEmpty())
         m_recoveryNote += QStringLiteral("；可能丢失的设置：%1").arg(scan.lostKeys.join(QStringLiteral("、")));
-    logLine(QStringLiteral("box %1: %2 at offset %3, %4 bytes lost; kept %5")
+    qCDebug(lcSettings).noquote() << QStringLiteral("box %1: %2 at offset %3, %4 bytes lost; kept %5")
                 .arg(m_name, scan.damage)
                 .arg(scan.validLength)
                 .arg(scan.lostBytes)
-                .arg(copy));
+                .arg(copy);
 }
 
 QStringList Box::keys() const
@@ -172,7 +172,7 @@ void Box::compactIfNeeded()
         rewrite();
     } catch (const AppError &e) {
         // The write itself succeeded; an uncompacted file is merely larger.
-        logLine(QStringLiteral("box %1: compaction failed: %2").arg(m_name, e.message()));
+        qCDebug(lcSettings).noquote() << QStringLiteral("box %1: compaction failed: %2").arg(m_name, e.message());
     }
 }
 

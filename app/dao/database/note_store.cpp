@@ -45,7 +45,7 @@ NoteSearch::NoteSearch(QString keywords, std::optional<int> year, std::optional<
         throw AppError(QStringLiteral("month out of range: %1").arg(*month));
     // The whole calendar month in local time: [first instant, first instant of the next month).
     m_window = std::make_pair(DateUtil::monthStart(*year, *month), DateUtil::nextMonthStart(*year, *month));
-    logLine(QStringLiteral("now = %1, startTime = %2").arg(nowMs()).arg(m_window->first));
+    qCDebug(lcDao).noquote() << QStringLiteral("now = %1, startTime = %2").arg(nowMs()).arg(m_window->first);
 }
 
 void NoteStore::ensureLoaded(QSqlDatabase &db)

@@ -1,6 +1,7 @@
 #include "network/statistics/statistics_api.h"
 
 #include "network/service_url.h"
+#include "utils/log.h"
 #include "utils/platform_util.h"
 
 QFuture<NetWorkResp> StatisticsApi::reportLaunch(const QString &deviceId)

@@ -2,6 +2,7 @@
 
 #include "config/app_config.h"
 #include "network/service_url.h"
+#include "utils/log.h"
 
 QString WechatApi::getLoginUrl(const QString &signInId)
 {

@@ -27,7 +27,7 @@ std::optional<QString> coverFor(const QString &given)
     // it is instead of copying it onto itself.
     const std::optional<QString> copy = CategoryDialogUtil::copyToPictureFolder(given);
     if (copy)
-        logLine(QStringLiteral("copy ") + given + QStringLiteral(" to ") + *copy);
+        qCDebug(lcFiles).noquote() << QStringLiteral("copy ") + given + QStringLiteral(" to ") + *copy;
     return copy;
 }
 

@@ -116,7 +116,7 @@ QDialog *fieldsDialog(QWidget *parent, const QString &title, const QString &conf
         try {
             done = onConfirm();
         } catch (const std::exception &e) {
-            logLine(QStringLiteral("category dialog failed = ") + QString::fromUtf8(e.what()));
+            qCDebug(lcFiles).noquote() << QStringLiteral("category dialog failed = ") + QString::fromUtf8(e.what());
             return;
         }
         // One write per press: the button waits for the write it started.
@@ -139,7 +139,7 @@ std::optional<QString> CategoryDialogUtil::copyToPictureFolder(const QString &so
     try {
         folder = AppAssetPath::getImage();
     } catch (const std::exception &e) {
-        logLine(QStringLiteral("copy failed = ") + QString::fromUtf8(e.what()));
+        qCDebug(lcFiles).noquote() << QStringLiteral("copy failed = ") + QString::fromUtf8(e.what());
         return std::nullopt;
     }
     const QString target = folder + from.fileName();

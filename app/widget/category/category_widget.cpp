@@ -157,11 +157,11 @@ void CategoryWidget::menuCallback(int position, int value)
 {
     switch (value) {
     case CategoryMenuUtil::Delete:
-        logLine(QStringLiteral("delete currentIndex = ") + QString::number(position));
+        qCDebug(lcUi).noquote() << QStringLiteral("delete currentIndex = ") + QString::number(position);
         deleteAt(position);
         break;
     case CategoryMenuUtil::Edit:
-        logLine(QStringLiteral("update currentIndex = ") + QString::number(position));
+        qCDebug(lcUi).noquote() << QStringLiteral("update currentIndex = ") + QString::number(position);
         showUpdateDialog(position);
         break;
     case CategoryMenuUtil::ChangeCover:

@@ -57,7 +57,7 @@ void DesignDropdownButton::setSelectedIndex(int index)
 
 void DesignDropdownButton::choose(const DropdownItem &item)
 {
-    logLine(QStringLiteral("value = ") + item.toString());
+    qCDebug(lcUi).noquote() << QStringLiteral("value = ") + item.toString();
     setSelectedIndex(int(m_items.indexOf(item)));
     if (m_onChanged)
         m_onChanged(item);

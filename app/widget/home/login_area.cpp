@@ -3,6 +3,7 @@
 #include "app_proxy/app_image.h"
 #include "provider/user_provider.h"
 #include "utils/future_util.h"
+#include "utils/log.h"
 #include "widget/login/login_poll.h"
 #include "widget/login/login_util.h"
 
@@ -13,8 +14,6 @@
 #include <QPushButton>
 #include <QRegion>
 #include <QToolButton>
-
-Q_LOGGING_CATEGORY(lcLogin, "tavelle.login")
 
 namespace {
 // A rounded mask the size of `w` (radius 30 on a 40-pixel avatar draws a circle).

@@ -2,6 +2,7 @@
 
 #include "network/wechat/wechat_api.h"
 #include "utils/future_util.h"
+#include "utils/log.h"
 
 LoginPoll::LoginPoll(QString checkUrl, int giveUpAfterMs, QObject *parent)
     : QObject(parent), m_checkUrl(std::move(checkUrl)), m_giveUpAfterMs(giveUpAfterMs)

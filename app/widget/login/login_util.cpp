@@ -8,6 +8,7 @@
 #include "provider/user_provider.h"
 #include "utils/encrypt_util.h"
 #include "utils/future_util.h"
+#include "utils/log.h"
 #include "utils/snake_util.h"
 #include "widget/login/common_dialog_util.h"
 #include "widget/login/login_poll.h"

@@ -2,6 +2,7 @@
 
 #include "provider/setting_provider.h"
 #include "provider/user_provider.h"
+#include "utils/log.h"
 #include "utils/report_util.h"
 #include "utils/shadow_util.h"
 #include "utils/snake_util.h"
@@ -15,8 +16,6 @@
 #include <QLoggingCategory>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-Q_LOGGING_CATEGORY(lcSetting, "tavelle.setting")
 
 namespace {
 // A labelled row: the grey label, a 30-pixel gap and the control.
@@ -102,7 +101,7 @@ QWidget *SettingWidget::buildSwitchLeftPanelStyle()
             SnakeUtil::show(this, QStringLiteral("保存设置失败: %1").arg(QString::fromUtf8(e.what())));
             return;
         }
-        qCDebug(lcSetting) << "switched to: " << value;
+        qCDebug(lcUi) << "switched to: " << value;
     });
     return row(QStringLiteral("软件界面"), box, this);
 }

@@ -72,7 +72,7 @@ void TimelineWidget::onItemSelected(const NoteList &notes, int position)
         return;
     }
     // The id only: a log never carries what the user wrote.
-    logLine(QStringLiteral("main = %1").arg(notes[position]->id));
+    qCDebug(lcUi).noquote() << QStringLiteral("main = %1").arg(notes[position]->id);
     showNote(notes[position]);
 }
 

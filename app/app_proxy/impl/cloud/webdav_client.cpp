@@ -1,8 +1,8 @@
 #include "app_proxy/impl/cloud/webdav_client.h"
 
-#include "app_proxy/impl/cloud/webdav_log.h"
 #include "utils/app_error.h"
 #include "utils/future_util.h"
+#include "utils/log.h"
 
 #include <QAuthenticator>
 #include <QPromise>

@@ -1,7 +1,7 @@
 #include "app_proxy/impl/cloud/webdav_job.h"
 
 #include "app_proxy/impl/cloud/webdav_error.h"
-#include "app_proxy/impl/cloud/webdav_log.h"
+#include "utils/log.h"
 
 #include <QDateTime>
 #include <QDir>

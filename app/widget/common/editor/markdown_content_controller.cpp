@@ -37,7 +37,7 @@ void MarkdownContentController::onTextChanged()
     if (text == m_note->content)
         return;
     // Lengths only: a log never carries what the user wrote.
-    logLine(QStringLiteral("newValue = %1 characters").arg(text.size()));
+    qCDebug(lcEditor).noquote() << QStringLiteral("newValue = %1 characters").arg(text.size());
     m_note->content = text;
     m_saver->save();
     emit changed();

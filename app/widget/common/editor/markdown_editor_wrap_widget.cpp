@@ -67,7 +67,7 @@ MarkdownEditorWrapWidget::MarkdownEditorWrapWidget(NotePtr note, bool hasRow, QW
 
 MarkdownEditorWrapWidget::~MarkdownEditorWrapWidget()
 {
-    logLine(QStringLiteral("dispose"));
+    qCDebug(lcEditor).noquote() << QStringLiteral("dispose");
     // Another note was opened while a write of this one is queued or failed: it goes on
     // being written without the page.
     NoteSaver::keepUntilSaved(m_saver);

@@ -17,8 +17,8 @@ void MarkdownTitleController::onTextChanged(const QString &text)
     if (text == m_note->title)
         return;
     m_note->title = text;
-    logLine(QStringLiteral("newValue = %1 characters").arg(text.size()));
-    logLine(QStringLiteral("content = %1 characters").arg(m_note->content.size()));
+    qCDebug(lcEditor).noquote() << QStringLiteral("newValue = %1 characters").arg(text.size());
+    qCDebug(lcEditor).noquote() << QStringLiteral("content = %1 characters").arg(m_note->content.size());
     m_saver->save();
     emit changed();
 }

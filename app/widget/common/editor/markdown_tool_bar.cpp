@@ -92,7 +92,7 @@ void MarkdownToolBar::addWrapWithStartEnd(const QString &start, const QString &e
         return;
     const auto [s, e] = *selection;
     const QString piece = start + m_controller->text().mid(s, e - s) + end;
-    logLine(QStringLiteral("start = %1  end = %2  content = %3 characters").arg(s).arg(e).arg(piece.size()));
+    qCDebug(lcEditor).noquote() << QStringLiteral("start = %1  end = %2  content = %3 characters").arg(s).arg(e).arg(piece.size());
     m_controller->replace(s, e, piece, s + int(start.size()) + (e - s));
 }
 
@@ -151,8 +151,8 @@ bool MarkdownToolBar::addPicture(const QString &text)
         piece = QStringLiteral("\n ![](") + linkTarget(text) + QLatin1Char(')');
     } else {
         const QString base = QFileInfo(text).fileName();
-        logLine(QStringLiteral("copy ") + text + QStringLiteral(" to ") + AppPath::getAssetsDir() +
-                QStringLiteral("image/") + base);
+        qCDebug(lcEditor).noquote() << QStringLiteral("copy ") + text + QStringLiteral(" to ") + AppPath::getAssetsDir() +
+                QStringLiteral("image/") + base;
         if (!CategoryDialogUtil::copyToPictureFolder(text))
             return false;
         piece = QStringLiteral("\n ![](") + linkTarget(AppPath::kAssetsScheme + QStringLiteral("image/") + base) +

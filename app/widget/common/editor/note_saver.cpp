@@ -130,7 +130,7 @@ void NoteSaver::onWritten(quint64 sequence, bool inserted)
         m_failed = false;
         m_failure.clear();
         failedSavers().remove(this);
-        logLine(QStringLiteral("save recovered = %1").arg(m_note->id));
+        qCDebug(lcEditor).noquote() << QStringLiteral("save recovered = %1").arg(m_note->id);
         if (QWidget *host = barHost(); host && !anyFailed())
             SnakeUtil::clearSticky(host);
         emit recovered();
@@ -146,7 +146,7 @@ void NoteSaver::onFailed(quint64 sequence, std::exception_ptr error)
         return; // a newer write is on its way and holds this change too
     const QString cause = userCause(error);
     // The id and the cause only: never the note's text.
-    logLine(QStringLiteral("save failed = %1: %2").arg(m_note->id).arg(errorText(error)));
+    qCDebug(lcEditor).noquote() << QStringLiteral("save failed = %1: %2").arg(m_note->id).arg(errorText(error));
     const bool changed = !m_failed || cause != m_failure;
     m_failed = true;
     m_failure = cause;

@@ -47,8 +47,8 @@ QDate CalendarDialog::focusedDay() const { return m_calendar->focusedDay(); }
 
 void CalendarDialog::tapDay(const QDate &day)
 {
-    logLine(QStringLiteral("selectDay = ") + day.toString(Qt::ISODate) + QStringLiteral(" focuseDay = ") +
-            focusedDay().toString(Qt::ISODate));
+    qCDebug(lcEditor).noquote() << QStringLiteral("selectDay = ") + day.toString(Qt::ISODate) + QStringLiteral(" focuseDay = ") +
+            focusedDay().toString(Qt::ISODate);
     if (m_chosen == day)
         return;
     m_chosen = day;

@@ -120,13 +120,13 @@ void EditorTopBarRight::chooseTime()
         try {
             write = AppDB::instance().noteDao().update(*m_note);
         } catch (...) {
-            logLine(QStringLiteral("updateTime error = ") + errorText(std::current_exception()));
+            qCDebug(lcEditor).noquote() << QStringLiteral("updateTime error = ") + errorText(std::current_exception());
             return;
         }
         // The lists are told only once the new day is stored.
         whenReady(
             this, write, [this] { emit timeChanged(); },
-            [](const QString &error) { logLine(QStringLiteral("updateTime error = ") + error); });
+            [](const QString &error) { qCDebug(lcEditor).noquote() << QStringLiteral("updateTime error = ") + error; });
     });
 }
 
@@ -136,6 +136,6 @@ void EditorTopBarRight::startUpdate()
     try {
         AppDB::instance().noteDao().update(*m_note);
     } catch (...) {
-        logLine(QStringLiteral("update error = ") + errorText(std::current_exception()));
+        qCDebug(lcEditor).noquote() << QStringLiteral("update error = ") + errorText(std::current_exception());
     }
 }

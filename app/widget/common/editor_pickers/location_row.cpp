@@ -66,7 +66,7 @@ void LocationRow::openAddressDialog()
                   try {
                       AppDB::instance().noteDao().update(*m_note); // not awaited
                   } catch (...) {
-                      logLine(QStringLiteral("update error = ") + errorText(std::current_exception()));
+                      qCDebug(lcEditor).noquote() << QStringLiteral("update error = ") + errorText(std::current_exception());
                   }
                   refresh();
                   emit noteUpdated();

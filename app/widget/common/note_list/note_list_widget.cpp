@@ -39,7 +39,7 @@ int baseType(const NoteTitleInfo &info)
 NoteListWidget::NoteListWidget(const NoteListWrap &wrap, QWidget *parent)
     : QWidget(parent), m_wrap(wrap), m_initType(baseType(*wrap.titleInfo))
 {
-    logLine(QStringLiteral("initType000= ") + QString::number(m_initType));
+    qCDebug(lcUi).noquote() << QStringLiteral("initType000= ") + QString::number(m_initType);
     setFixedWidth(kWidth);
 
     auto *column = new QVBoxLayout(this);
@@ -100,8 +100,8 @@ void NoteListWidget::rebuild()
 
 void NoteListWidget::actionCallback(const QVariant &data, int actionIndex)
 {
-    logLine(QStringLiteral("actionCallback data  = ") + actionDataText(data) + QStringLiteral("  actionIndex = ") +
-            QString::number(actionIndex));
+    qCDebug(lcUi).noquote() << QStringLiteral("actionCallback data  = ") + actionDataText(data) + QStringLiteral("  actionIndex = ") +
+            QString::number(actionIndex);
     switch (actionIndex) {
     case NoteAction::Add:
         insertNote(std::make_shared<Note>());
@@ -140,7 +140,7 @@ void NoteListWidget::actionCallback(const QVariant &data, int actionIndex)
 void NoteListWidget::openCard(int position)
 {
     if (const NotePtr note = m_model->noteAt(position))
-        logLine(QStringLiteral("buildNoteItem note = %1").arg(note->id));
+        qCDebug(lcUi).noquote() << QStringLiteral("buildNoteItem note = %1").arg(note->id);
     m_model->setSelected(position);
     if (const NotePtr note = m_model->noteAt(position))
         m_openId = note->id;
@@ -227,7 +227,7 @@ void NoteListWidget::searchCategory(const SearchInfo &info)
 
 void NoteListWidget::cancelSearch()
 {
-    logLine(QStringLiteral("initType = ") + QString::number(m_initType));
+    qCDebug(lcUi).noquote() << QStringLiteral("initType = ") + QString::number(m_initType);
     if (m_initType == NoteTitleInfo::OneCategory)
         restoreCategory();
     else if (m_initType == NoteTitleInfo::All)
@@ -273,7 +273,7 @@ void NoteListWidget::cleanFrom(std::shared_ptr<const QList<qint64>> ids, qsizety
         return;
     }
     const qint64 id = ids->at(next);
-    logLine(QStringLiteral("delete = ") + QString::number(id));
+    qCDebug(lcUi).noquote() << QStringLiteral("delete = ") + QString::number(id);
     whenReady(this, noteDao().noteRepository.remove(id), [this, ids, next](int) { cleanFrom(ids, next + 1); });
 }
 
@@ -349,7 +349,7 @@ int NoteListWidget::removeCard(const NotePtr &note)
 
 void NoteListWidget::moveToTrash(const NotePtr &note)
 {
-    logLine(QStringLiteral("delete id = %1").arg(note->id));
+    qCDebug(lcUi).noquote() << QStringLiteral("delete id = %1").arg(note->id);
     note->isRemove = 1;
     whenReady(
         this, noteDao().update(*note),

@@ -40,7 +40,7 @@ QString location(const QString &content, const QString &assetsDir)
     const qsizetype at = found.indexOf(kScheme);
     if (at >= 0) {
         found.replace(at, kScheme.size(), assetsDir);
-        logLine(QStringLiteral("content = ") + found);
+        qCDebug(lcUi).noquote() << QStringLiteral("content = ") + found;
     }
     return found;
 }

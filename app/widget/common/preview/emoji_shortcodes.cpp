@@ -12,7 +12,7 @@ QHash<QString, QString> readTable()
     QHash<QString, QString> table;
     QFile file(QStringLiteral(":/emoji/gemoji.tsv"));
     if (!file.open(QIODevice::ReadOnly)) {
-        logLine(QStringLiteral("emoji table missing = ") + file.fileName());
+        qCDebug(lcEditor).noquote() << QStringLiteral("emoji table missing = ") + file.fileName();
         return table;
     }
     const QList<QByteArray> lines = file.readAll().split('\n');

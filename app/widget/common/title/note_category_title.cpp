@@ -28,7 +28,7 @@ NoteCategoryTitle::NoteCategoryTitle(const NoteTitleInfo &titleInfo, ActionCallb
     connect(m_search, &QToolButton::clicked, this,
             [actionCallback] { actionCallback(QVariant::fromValue(SearchInfo{}), NoteAction::OpenSearch); });
     connect(m_add, &QToolButton::clicked, this, [actionCallback] {
-        logLine(QStringLiteral("buildTitle normalAdd"));
+        qCDebug(lcUi).noquote() << QStringLiteral("buildTitle normalAdd");
         actionCallback(QString(), NoteAction::AddInCategory);
     });
 }

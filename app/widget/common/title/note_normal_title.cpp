@@ -27,7 +27,7 @@ NoteNormalTitle::NoteNormalTitle(const NoteTitleInfo &titleInfo, ActionCallback 
     connect(m_search, &QToolButton::clicked, this,
             [actionCallback] { actionCallback(QVariant::fromValue(SearchInfo{}), NoteAction::OpenSearch); });
     connect(m_add, &QToolButton::clicked, this, [actionCallback] {
-        logLine(QStringLiteral("buildTitle normalAdd"));
+        qCDebug(lcUi).noquote() << QStringLiteral("buildTitle normalAdd");
         actionCallback(QString(), NoteAction::Add);
     });
 }

@@ -20,7 +20,7 @@ NoteTitleRoute::NoteTitleRoute(ActionCallback actionCallback, std::shared_ptr<No
 void NoteTitleRoute::refresh()
 {
     const int type = m_titleInfo->listType;
-    logLine(QStringLiteral("_NoteTitleRouteState ") + QString::number(type));
+    qCDebug(lcUi).noquote() << QStringLiteral("_NoteTitleRouteState ") + QString::number(type);
     if (m_bar && type == m_shownType)
         return;
     QWidget *bar = refreshByIndex(type);
