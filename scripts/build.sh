@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Configures and builds everything into build/ (one build shared by the app, the CLI and the tests).
+# Configures and builds everything into build/ (one build shared by the app, the CLI and the tests),
+# or into $TAVELLE_BUILD_DIR when set (CI's sanitizer build lives beside the plain one).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+dir="${TAVELLE_BUILD_DIR:-$root/build}"
 launcher=()
 if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   # Let a fresh clone in another folder reuse earlier compiles.
   export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 fi
-cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" "$@"
-cmake --build "$root/build" --parallel "$(nproc)"
+cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" "$@"
+cmake --build "$dir" --parallel "$(nproc)"
