@@ -30,12 +30,15 @@ class TestDaylumePc : public QObject {
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), homes.filePath(QStringLiteral("config")));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        // The hand-over lines are debug logging, off unless asked for.
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("tavelle.app.debug=true"));
         return env;
     }
     QProcess *launch(const QString &diary)
     {
         auto process = std::make_unique<QProcess>();
         process->setProcessEnvironment(environment());
+        process->setProcessChannelMode(QProcess::MergedChannels);
         process->start(binary(), {QStringLiteral("--home"), diary});
         running.push_back(std::move(process));
         return running.back().get();

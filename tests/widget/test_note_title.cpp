@@ -195,7 +195,11 @@ private slots:
         if (sends) {
             QCOMPARE(sent[0].code, 201);
             QCOMPARE(sent[0].data.value<SearchInfo>().toString(), expected);
-            QCOMPARE(actionDataText(sent[0].data), expected);
+            // The logged form names the search text's length, never the text.
+            const QString logged = actionDataText(sent[0].data);
+            QVERIFY(logged.contains(QStringLiteral("keywords: %1 characters").arg(keywords.size())));
+            if (!keywords.isEmpty())
+                QVERIFY(!logged.contains(keywords));
         } else {
             QCOMPARE(SnakeUtil::currentMessage(title), QString("请同时选择年份和月份"));
             QCOMPARE(title->field()->text(), keywords); // nothing lost, the user can fix it
