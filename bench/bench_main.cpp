@@ -2,6 +2,7 @@
 // Diagnostic lines go to stderr so the report on stdout stays readable.
 #include "backup_benchmarks.h"
 #include "cli_benchmarks.h"
+#include "editor_benchmarks.h"
 #include "bench_diary.h"
 #include "note_benchmarks.h"
 #include "ratio_reporter.h"
@@ -10,7 +11,7 @@
 #include "webdav_benchmarks.h"
 #endif
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <benchmark/benchmark.h>
 #include <cstring>
 #include <unistd.h>
@@ -35,11 +36,15 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    QCoreApplication app(argc, argv);
+    // The editor row needs widgets; they draw offscreen unless a platform is asked for.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
 
     registerNoteBenchmarks();
     registerStatisticsBenchmarks();
     registerCliBenchmarks();
+    registerEditorBenchmarks();
 #ifdef TAVELLE_BENCH_WEBDAV
     registerWebDavBenchmarks();
 #endif

@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSet>
 #include <QTest>
 #include <algorithm>
 #include <functional>
@@ -92,7 +93,11 @@ class TestNoteStore : public QObject {
     {
         const QList<Note> rows = table();
         QCOMPARE(dao().getByTimeDesc().result().toList(), newestFirst(rows, [](const Note &n) { return !n.isRemove; }));
-        for (const qint64 category : {qint64(-1), qint64(7)})
+        // Every category of the table (the store keeps a list for each), and one it does not hold.
+        QSet<qint64> categories{99};
+        for (const Note &n : rows)
+            categories.insert(n.categoryId);
+        for (const qint64 category : std::as_const(categories))
             QCOMPARE(dao().getByCategory(category).result().toList(),
                      newestFirst(rows, [=](const Note &n) { return !n.isRemove && n.categoryId == category; }));
         QCOMPARE(dao().getTrash().result().toList(), filtered(rows, [](const Note &n) { return n.isRemove == 1; }));
@@ -146,6 +151,17 @@ private slots:
         QTest::newRow("to the trash") << edited(3, [](Note &n) { n.isRemove = 1; }) << false;
         QTest::newRow("back from the trash") << edited(4, [](Note &n) { n.isRemove = 0; }) << false;
         QTest::newRow("category change") << edited(1, [](Note &n) { n.categoryId = 7; }) << false;
+        QTest::newRow("to a new category") << edited(2, [](Note &n) { n.categoryId = 8; }) << false;
+        QTest::newRow("last live notes leave a category") << Write([](NoteDao &d) {
+            for (const qint64 id : {2, 3}) {
+                Note n = *d.noteRepository.get(id).result();
+                n.categoryId = -1;
+                d.update(n);
+            }
+            return d.loadStore();
+        }) << false;
+        QTest::newRow("edit in the trash") << edited(5, [](Note &n) { n.content += "咖"; n.time = 9; }) << false;
+        QTest::newRow("purge from the trash") << Write([](NoteDao &d) { return done(d.remove(4)); }) << false;
         QTest::newRow("mood and weather") << edited(1, [](Note &n) { n.mood = "MOOD_SAD"; n.weather = 3; }) << false;
         QTest::newRow("purge") << Write([](NoteDao &d) { return done(d.remove(3)); }) << false;
         QTest::newRow("purge of a missing id") << Write([](NoteDao &d) { return done(d.remove(42)); }) << false;
@@ -176,6 +192,12 @@ private slots:
         QFETCH(Write, write);
         QFETCH(bool, fails);
         verifyInStep();
+        // Views handed out before the write keep what they showed: the write copies a list they
+        // still hold instead of changing it under them.
+        const NoteRefList all = dao().getByTimeDesc().result();
+        const NoteRefList category = dao().getByCategory(7).result();
+        const NoteRefList trash = dao().getTrash().result();
+        const QList<Note> allBefore = all.toList(), categoryBefore = category.toList(), trashBefore = trash.toList();
         bool failed = false;
         try {
             awaitFuture(write(dao()));
@@ -184,6 +206,9 @@ private slots:
         }
         QCOMPARE(failed, fails);
         verifyInStep();
+        QCOMPARE(all.toList(), allBefore);
+        QCOMPARE(category.toList(), categoryBefore);
+        QCOMPARE(trash.toList(), trashBefore);
     }
 
     void failedWritesLeaveTheStoreAsItWas_data()

@@ -6,6 +6,7 @@
 #include "utils/date_util.h"
 #include "utils/log.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <algorithm>
 #include <sqlite3.h>
@@ -19,11 +20,74 @@ const char *const kLoad = "SELECT id, title, content, categoryId, weather, weath
 
 bool newer(const NoteRef &a, const NoteRef &b) { return a->time != b->time ? a->time > b->time : a->id > b->id; }
 
+// The place of `n` in a list ordered newest first, or in table order.
+qsizetype newestFirstIndex(const QList<NoteRef> &list, const Note &n)
+{
+    const auto it = std::lower_bound(list.cbegin(), list.cend(), n, [](const NoteRef &a, const Note &b) {
+        return a->time != b.time ? a->time > b.time : a->id > b.id;
+    });
+    return it - list.cbegin();
+}
+
+qsizetype tableIndex(const QList<NoteRef> &list, const Note &n)
+{
+    const auto it = std::lower_bound(list.cbegin(), list.cend(), n.id,
+                                     [](const NoteRef &a, qint64 id) { return a->id < id; });
+    return it - list.cbegin();
+}
+
+using IndexOf = qsizetype (*)(const QList<NoteRef> &, const Note &);
+
+// Index lookups go through the const iterators, so a list a view still holds is copied only by
+// the change itself.
+void insertInto(QList<NoteRef> &list, const NoteRef &n, IndexOf indexOf) { list.insert(indexOf(list, *n), n); }
+
+void removeFrom(QList<NoteRef> &list, const Note &n, IndexOf indexOf)
+{
+    const qsizetype i = indexOf(list, n);
+    if (i < list.size() && list.at(i)->id == n.id)
+        list.remove(i);
+}
+
+bool replaceIn(QList<NoteRef> &list, const Note &old, const NoteRef &fresh, IndexOf indexOf)
+{
+    const qsizetype i = indexOf(list, old);
+    if (i >= list.size() || list.at(i)->id != old.id)
+        return false;
+    list[i] = fresh;
+    return true;
+}
+
 QString text(sqlite3_stmt *s, int column)
 {
     const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(s, column));
     return p ? QString::fromUtf8(p, sqlite3_column_bytes(s, column)) : QString();
 }
+
+// The short columns that take few values across a diary (mood, its level, the place): each value
+// is decoded once and shared by every note that has it, which saves an allocation and a decoding
+// per note and per column. Bounded, so a diary of all different places costs no more than before.
+class Interned {
+public:
+    QString operator()(sqlite3_stmt *s, int column)
+    {
+        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(s, column));
+        if (!p)
+            return QString();
+        const int bytes = sqlite3_column_bytes(s, column);
+        const QByteArray key = QByteArray::fromRawData(p, bytes); // no copy for the lookup
+        if (const auto it = m_values.constFind(key); it != m_values.cend())
+            return it.value();
+        QString value = QString::fromUtf8(p, bytes);
+        if (m_values.size() < kMax)
+            m_values.insert(QByteArray(p, bytes), value);
+        return value;
+    }
+
+private:
+    static constexpr qsizetype kMax = 256;
+    QHash<QByteArray, QString> m_values;
+};
 
 [[noreturn]] void fail(sqlite3 *db, const char *what)
 {
@@ -58,6 +122,7 @@ void NoteStore::ensureLoaded(QSqlDatabase &db)
         fail(handle, "prepare");
     const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> guard(stmt, sqlite3_finalize);
     std::vector<NoteRef> rows;
+    Interned location, mood, moodLevel;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         auto n = std::make_shared<Note>(Note::Blank{});
@@ -67,21 +132,29 @@ void NoteStore::ensureLoaded(QSqlDatabase &db)
         n->categoryId = sqlite3_column_type(stmt, 3) == SQLITE_NULL ? -1 : sqlite3_column_int64(stmt, 3);
         n->weather = sqlite3_column_int(stmt, 4);
         n->weatherLevel = sqlite3_column_int(stmt, 5);
-        n->location = text(stmt, 6);
+        n->location = location(stmt, 6);
         n->isRemove = sqlite3_column_int(stmt, 7);
         n->time = sqlite3_column_int64(stmt, 8);
-        n->mood = text(stmt, 9);
-        n->moodLevel = text(stmt, 10);
+        n->mood = mood(stmt, 9);
+        n->moodLevel = moodLevel(stmt, 10);
         rows.push_back(std::move(n));
     }
     if (rc != SQLITE_DONE)
         fail(handle, "step");
     m_byId = std::move(rows);
     m_live.clear();
-    for (const NoteRef &n : m_byId)
+    m_trash.clear();
+    m_categories.clear();
+    m_live.reserve(qsizetype(m_byId.size()));
+    for (const NoteRef &n : m_byId) {
         if (n->isRemove == 0)
-            m_live.push_back(n);
+            m_live.append(n);
+        else if (n->isRemove == 1)
+            m_trash.append(n);
+    }
     std::sort(m_live.begin(), m_live.end(), newer);
+    for (const NoteRef &n : std::as_const(m_live))
+        m_categories[n->categoryId].append(n);
     m_loaded = true;
 }
 
@@ -90,6 +163,8 @@ void NoteStore::invalidate()
     m_loaded = false;
     m_byId = {};
     m_live = {};
+    m_categories = {};
+    m_trash = {};
 }
 
 std::vector<NoteRef>::iterator NoteStore::findId(qint64 id)
@@ -97,14 +172,6 @@ std::vector<NoteRef>::iterator NoteStore::findId(qint64 id)
     const auto it = std::lower_bound(m_byId.begin(), m_byId.end(), id,
                                      [](const NoteRef &n, qint64 value) { return n->id < value; });
     return it != m_byId.end() && (*it)->id == id ? it : m_byId.end();
-}
-
-std::vector<NoteRef>::iterator NoteStore::findLive(const Note &n)
-{
-    const auto it = std::lower_bound(m_live.begin(), m_live.end(), n, [](const NoteRef &a, const Note &b) {
-        return a->time != b.time ? a->time > b.time : a->id > b.id;
-    });
-    return it != m_live.end() && (*it)->id == n.id ? it : m_live.end();
 }
 
 NoteRef NoteStore::find(qint64 id) const
@@ -135,20 +202,51 @@ void NoteStore::put(const Note &note)
         m_byId.insert(at, ref);
     }
 
-    const bool live = ref->isRemove == 0;
-    if (old && old->isRemove == 0) {
-        const auto it = findLive(*old);
-        if (it != m_live.end()) {
-            // A keystroke save keeps time and id: the note keeps its place.
-            if (live && old->time == ref->time) {
-                *it = ref;
-                return;
-            }
-            m_live.erase(it);
-        }
+    // A keystroke save keeps time, category and trash state: the note keeps its places.
+    if (old && replaceListed(*old, ref))
+        return;
+    if (old)
+        unlist(*old);
+    list(ref);
+}
+
+void NoteStore::list(const NoteRef &n)
+{
+    if (n->isRemove == 0) {
+        insertInto(m_live, n, newestFirstIndex);
+        insertInto(m_categories[n->categoryId], n, newestFirstIndex);
+    } else if (n->isRemove == 1) {
+        insertInto(m_trash, n, tableIndex);
     }
-    if (live)
-        m_live.insert(std::lower_bound(m_live.begin(), m_live.end(), ref, newer), ref);
+}
+
+void NoteStore::unlist(const Note &n)
+{
+    if (n.isRemove == 0) {
+        removeFrom(m_live, n, newestFirstIndex);
+        if (const auto c = m_categories.find(n.categoryId); c != m_categories.end()) {
+            removeFrom(c->second, n, newestFirstIndex);
+            if (c->second.isEmpty())
+                m_categories.erase(c);
+        }
+    } else if (n.isRemove == 1) {
+        removeFrom(m_trash, n, tableIndex);
+    }
+}
+
+bool NoteStore::replaceListed(const Note &old, const NoteRef &fresh)
+{
+    if (old.isRemove != fresh->isRemove)
+        return false;
+    if (old.isRemove == 1)
+        return replaceIn(m_trash, old, fresh, tableIndex);
+    if (old.isRemove != 0)
+        return true; // in no list
+    if (old.time != fresh->time || old.categoryId != fresh->categoryId)
+        return false;
+    const auto c = m_categories.find(old.categoryId);
+    return c != m_categories.end() && replaceIn(m_live, old, fresh, newestFirstIndex) &&
+           replaceIn(c->second, old, fresh, newestFirstIndex);
 }
 
 void NoteStore::erase(qint64 id)
@@ -160,30 +258,18 @@ void NoteStore::erase(qint64 id)
         return;
     const NoteRef old = *it;
     m_byId.erase(it);
-    if (old->isRemove == 0)
-        if (const auto live = findLive(*old); live != m_live.end())
-            m_live.erase(live);
+    unlist(*old);
 }
 
-QList<NoteRef> NoteStore::newestFirst() const { return QList<NoteRef>(m_live.begin(), m_live.end()); }
+QList<NoteRef> NoteStore::newestFirst() const { return m_live; }
 
 QList<NoteRef> NoteStore::inCategory(qint64 categoryId) const
 {
-    QList<NoteRef> out;
-    for (const NoteRef &n : m_live)
-        if (n->categoryId == categoryId)
-            out.append(n);
-    return out;
+    const auto c = m_categories.find(categoryId);
+    return c != m_categories.end() ? c->second : QList<NoteRef>();
 }
 
-QList<NoteRef> NoteStore::trash() const
-{
-    QList<NoteRef> out;
-    for (const NoteRef &n : m_byId)
-        if (n->isRemove == 1)
-            out.append(n);
-    return out;
-}
+QList<NoteRef> NoteStore::trash() const { return m_trash; }
 
 QList<NoteRef> NoteStore::search(const NoteSearch &search, std::optional<qint64> categoryId) const
 {

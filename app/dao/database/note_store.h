@@ -4,6 +4,7 @@
 #include "model/note_ref_list.h"
 
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 class QSqlDatabase;
@@ -29,6 +30,8 @@ private:
 // Every note of table `note`, held in memory once and kept in step by the repository's writes.
 // It lives on the database thread and is only touched by jobs there, so it needs no lock; the
 // lists it hands out refer to its notes. A change replaces a note's object, never alters it.
+// The all-notes list, each category and the trash are kept ready and handed out as they are
+// (a QList copy shares its data); a write copies a list only while a view still holds it.
 class NoteStore {
 public:
     bool isLoaded() const { return m_loaded; }
@@ -61,9 +64,15 @@ public:
 
 private:
     std::vector<NoteRef>::iterator findId(qint64 id);
-    std::vector<NoteRef>::iterator findLive(const Note &n);
+    // Adds the note to the lists it belongs in, or takes it out of them.
+    void list(const NoteRef &n);
+    void unlist(const Note &n);
+    // Puts `fresh` in the place of `old` in its lists; false when it belongs elsewhere.
+    bool replaceListed(const Note &old, const NoteRef &fresh);
 
     bool m_loaded = false;
     std::vector<NoteRef> m_byId; // table order: the rowid, which is the id
-    std::vector<NoteRef> m_live; // live notes, newest first
+    QList<NoteRef> m_live; // live notes, newest first
+    std::unordered_map<qint64, QList<NoteRef>> m_categories; // live notes by categoryId, newest first
+    QList<NoteRef> m_trash; // isRemove == 1, table order
 };
