@@ -501,6 +501,28 @@ private slots:
         QCOMPARE(changed[0][0].value<QModelIndex>().row(), 1);
         QCOMPARE(l.model()->index(1).data().toString(), QString("edited"));
     }
+
+    void editedPictureResizesItsCardAndTextDoesNot()
+    {
+        NoteListWidget &l = makeList(100, {makeNote(2, "b"), makeNote(1, "a")});
+        const auto height = [&] { return l.view()->visualRect(l.model()->index(1)).height(); };
+        QTRY_VERIFY(height() > 0);
+        const int plain = height();
+        Note &note = *l.wrap().notes->at(1);
+        const auto edit = [&](const QString &content) {
+            note.content = content;
+            l.noteChanged(1);
+        };
+        // The picture comes: the card grows; text typed beside it keeps the height; it goes: back.
+        edit(QStringLiteral("![](p.png)"));
+        QTRY_VERIFY(height() > plain);
+        const int withPicture = height();
+        edit(QStringLiteral("![](p.png) 字"));
+        QCoreApplication::processEvents();
+        QCOMPARE(height(), withPicture);
+        edit(QStringLiteral("字"));
+        QTRY_COMPARE(height(), plain);
+    }
 };
 
 QTEST_MAIN(TestNoteList)

@@ -1,6 +1,7 @@
 #include "widget/common/note_list/note_list_model.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "app_proxy/app_path.h"
 #include "widget/common/note_list/note_picture.h"
@@ -48,6 +49,9 @@ int NoteListModel::rowOf(const NotePtr &note) const
 
 int NoteListModel::rowOfId(qint64 id) const
 {
+    // The open note is the selected card, and each keystroke asks for it: no walk over the list.
+    if (m_selected >= 0 && m_selected < m_notes->size() && m_notes->at(m_selected)->id == id)
+        return m_selected;
     for (qsizetype i = 0; i < m_notes->size(); ++i)
         if (m_notes->at(i)->id == id)
             return int(i);
@@ -59,8 +63,8 @@ void NoteListModel::setSelected(int row)
     const int old = m_selected;
     m_selected = row;
     if (old != row) {
-        emitRowChanged(old);
-        emitRowChanged(row);
+        emitRowChanged(old, {SelectedRole});
+        emitRowChanged(row, {SelectedRole});
     }
 }
 
@@ -127,13 +131,21 @@ void NoteListModel::removeAt(int row)
 
 void NoteListModel::noteChanged(qint64 id)
 {
-    // A picture just added shows on the card at once.
+    const int row = rowOfId(id);
+    // A picture just added shows on the card at once. Only a picture that comes or goes changes
+    // the card's height; anything else is a repaint where the card is.
+    const auto known = m_pictures.constFind(id);
+    const std::optional<bool> hadPicture =
+        known != m_pictures.cend() ? std::optional<bool>(!known->isEmpty()) : std::nullopt;
     m_pictures.remove(id);
-    emitRowChanged(rowOfId(id));
+    if (row < 0 || row >= m_notes->size())
+        return;
+    const bool sameHeight = hadPicture && *hadPicture == !pictureAt(row).isEmpty();
+    emitRowChanged(row, sameHeight ? QList<int>{Qt::DisplayRole, NoteRole, PictureRole} : QList<int>{});
 }
 
-void NoteListModel::emitRowChanged(int row)
+void NoteListModel::emitRowChanged(int row, const QList<int> &roles)
 {
     if (row >= 0 && row < m_notes->size())
-        emit dataChanged(index(row), index(row));
+        emit dataChanged(index(row), index(row), roles);
 }

@@ -46,11 +46,13 @@ public:
     void insertFirst(const NotePtr &note);
     void insertAt(int row, const NotePtr &note);
     void removeAt(int row);
-    // A note object changed (the editor wrote into it): repaint its card.
+    // A note object changed (the editor wrote into it): repaint its card. The roles of the change
+    // are empty when the card's height may have changed (its picture came or went).
     void noteChanged(qint64 id);
 
 private:
-    void emitRowChanged(int row);
+    // `roles` names what changed; empty means anything, the card's height included.
+    void emitRowChanged(int row, const QList<int> &roles = {});
 
     std::shared_ptr<NoteList> m_notes;
     int m_selected = 0;

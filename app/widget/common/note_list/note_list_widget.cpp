@@ -10,6 +10,7 @@
 #include "utils/snake_util.h"
 #include "widget/common/note_list/note_card_delegate.h"
 #include "widget/common/note_list/note_list_model.h"
+#include "widget/common/note_list/note_list_view.h"
 #include "widget/common/note_list/note_menu_util.h"
 #include "widget/common/title/confirm_dialog_util.h"
 #include "widget/common/title/note_search_title.h"
@@ -51,7 +52,7 @@ NoteListWidget::NoteListWidget(const NoteListWrap &wrap, QWidget *parent)
 
     m_model = new NoteListModel(m_wrap.notes, this);
     PictureCache &pictures = AppImage::cache();
-    m_view = new QListView(this);
+    m_view = new NoteListView(this);
     m_view->setModel(m_model);
     m_view->setItemDelegate(new NoteCardDelegate(pictures, m_view));
     m_view->setSelectionMode(QAbstractItemView::NoSelection);
