@@ -5,7 +5,6 @@
 
 #include "dao/app_db.h"
 #include "dao/database/db_worker.h"
-#include "dao/database/note_store.h"
 #include "dao/note_dao.h"
 #include "utils/date_util.h"
 
@@ -38,19 +37,22 @@ void runQuiet(const QString &program, const QStringList &args)
                                      .toStdString());
 }
 
-// The rows the command line wrote around the app's connection: the store reads the table again.
-void forgetStore()
-{
-    AppDB::instance()
-        .worker()
-        .run([store = AppDB::instance().noteDao().noteRepository.store()](QSqlDatabase &) { store->invalidate(); })
-        .waitForFinished();
-}
+// The command line never runs beside the app (the diary lock), so the bench's own connection is
+// closed while it runs, as a quitting app closes it, and opened again afterwards.
+class AppClosed {
+public:
+    AppClosed() { AppDB::instance().close(); }
+    ~AppClosed() { AppDB::instance().open().waitForFinished(); }
+    AppClosed(const AppClosed &) = delete;
+    AppClosed &operator=(const AppClosed &) = delete;
+};
 
-void guarded(benchmark::State &state, const std::function<void()> &body)
+// `count` is the diary the rows run on: the benchmark's own count unless given.
+void guarded(benchmark::State &state, const std::function<void()> &body, int count = -1)
 {
     try {
-        BenchDiary::instance().use(int(state.range(0)));
+        BenchDiary::instance().use(count < 0 ? int(state.range(0)) : count);
+        AppClosed closed;
         body();
     } catch (const std::exception &e) {
         state.SkipWithError(e.what());
@@ -97,39 +99,39 @@ qint64 liveNote()
 // trash and purge of one note in the diary of `count` notes (the benchmark's own count or 10k).
 void trashOne(benchmark::State &state, int count)
 {
-    guarded(state, [&] {
-        if (count != state.range(0))
-            BenchDiary::instance().use(count);
-        const QString home = BenchDiary::instance().preparedHome(count);
-        const qint64 id = liveNote();
-        for (auto _ : state)
-            runQuiet(tavelle(), {QStringLiteral("--home"), home, QStringLiteral("trash"), QString::number(id)});
-        RawSqlite(BenchDiary::instance().dbPath().toStdString())
-            .exec(("UPDATE note SET isRemove = 0 WHERE id = " + std::to_string(id)).c_str());
-        forgetStore();
-    });
+    guarded(
+        state,
+        [&] {
+            const QString home = BenchDiary::instance().preparedHome(count);
+            const qint64 id = liveNote();
+            for (auto _ : state)
+                runQuiet(tavelle(), {QStringLiteral("--home"), home, QStringLiteral("trash"), QString::number(id)});
+            RawSqlite(BenchDiary::instance().dbPath().toStdString())
+                .exec(("UPDATE note SET isRemove = 0 WHERE id = " + std::to_string(id)).c_str());
+        },
+        count);
 }
 
 void purgeOne(benchmark::State &state, int count)
 {
-    guarded(state, [&] {
-        if (count != state.range(0))
-            BenchDiary::instance().use(count);
+    guarded(
+        state,
+        [&] {
         const QString home = BenchDiary::instance().preparedHome(count);
-        RawSqlite raw(BenchDiary::instance().dbPath().toStdString());
         const std::string copy = "INSERT INTO note SELECT " + std::to_string(BenchDiary::kBenchIdBase) +
                                  ", title, content, contentType, music, weather, weatherLevel, mood, moodLevel, "
                                  "location, time, categoryId, isRemove FROM note WHERE id = " +
                                  std::to_string(liveNote());
         for (auto _ : state) {
             state.PauseTiming();
-            raw.exec(copy.c_str());
+            // Closed before the command runs, as the app would be: nothing else holds the file.
+            RawSqlite(BenchDiary::instance().dbPath().toStdString()).exec(copy.c_str());
             state.ResumeTiming();
             runQuiet(tavelle(), {QStringLiteral("--home"), home, QStringLiteral("purge"),
                                  QString::number(BenchDiary::kBenchIdBase)});
         }
-        forgetStore();
-    });
+        },
+        count);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "dao/database/db_worker.h"
 
+#include "dao/database/open_marker.h"
+#include "utils/log.h"
 #include "utils/storage_fault.h"
 
 #include <QAtomicInt>
@@ -41,6 +43,8 @@ bool DbWorker::shutdown(QDeadlineTimer deadline)
             db.close();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(name);
+        if (!m_markedPath.isEmpty())
+            OpenMarker::clear(m_markedPath);
         QThread::currentThread()->quit();
     });
     m_stopped = m_thread.wait(deadline);
@@ -129,21 +133,36 @@ QFuture<void> DbWorker::open(const QString &filePath, const QStringList &schema,
         if (!db.open())
             fail(db.lastError(), QStringLiteral("cannot open"));
         QSqlQuery q(db);
-        // Reading the header first tells a foreign or damaged file from a sound one before
-        // anything is written to it.
-        if (!q.exec(QStringLiteral("PRAGMA quick_check")))
-            fail(q.lastError(), QStringLiteral("cannot check"));
-        if (q.next() && q.value(0).toString() != QLatin1String("ok"))
-            throw AppError(QStringLiteral("%1 failed its integrity check: %2").arg(filePath, q.value(0).toString()),
-                           Fault::Damaged);
+        // Nothing is written before the file is known to be a database. A diary closed cleanly was
+        // sound when it was closed: reading the header and the schema tells a foreign, damaged or
+        // cut file, and costs the same at any size. After a crash the whole file is checked.
+        if (info.exists() && OpenMarker::leftOpen(filePath)) {
+            qCDebug(lcDb) << "integrity check = whole file, it was not closed cleanly";
+            if (!q.exec(QStringLiteral("PRAGMA quick_check")))
+                fail(q.lastError(), QStringLiteral("cannot check"));
+            if (q.next() && q.value(0).toString() != QLatin1String("ok"))
+                throw AppError(QStringLiteral("%1 failed its integrity check: %2").arg(filePath, q.value(0).toString()),
+                               Fault::Damaged);
+        } else {
+            qCDebug(lcDb) << "integrity check = header and schema";
+            if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !q.next())
+                fail(q.lastError(), QStringLiteral("cannot check"));
+        }
         q.finish();
+        OpenMarker::set(filePath);
+        m_markedPath = filePath;
         // WAL keeps each per-keystroke commit cheap; a crash of the app still loses no commit.
         const QStringList setup = {QStringLiteral("PRAGMA journal_mode=WAL"),
                                    QStringLiteral("PRAGMA synchronous=NORMAL")};
         for (const QString &sql : setup + schema)
             if (!q.exec(sql))
                 fail(q.lastError(), QStringLiteral("cannot set up"));
-        if (!q.exec(QStringLiteral("PRAGMA user_version = %1").arg(userVersion)))
+        // Written only when it changes: an open that only reads leaves the file as it was.
+        if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next())
+            fail(q.lastError(), QStringLiteral("cannot set up"));
+        const int current = q.value(0).toInt();
+        q.finish();
+        if (current != userVersion && !q.exec(QStringLiteral("PRAGMA user_version = %1").arg(userVersion)))
             fail(q.lastError(), QStringLiteral("cannot set up"));
     });
 }

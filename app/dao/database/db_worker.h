@@ -25,7 +25,8 @@ public:
     DbWorker &operator=(const DbWorker &) = delete;
 
     // Opens (creating) the file, checks it and applies the schema; completes when the connection
-    // is ready. A file that is not a sound database fails with Fault::Damaged.
+    // is ready. A file that is not a sound database fails with Fault::Damaged. The whole file is
+    // checked only when it was not closed cleanly (see OpenMarker); shutdown() marks a clean close.
     QFuture<void> open(const QString &filePath, const QStringList &schema, int userVersion);
 
     // Runs every queued job, closes the connection (a WAL checkpoint with a full sync) and stops the
@@ -100,6 +101,7 @@ private:
     QObject *m_context; // lives on m_thread; deleted there when the thread finishes
     QString m_connection;
     QString m_dir; // the database's folder, set before the first job
+    QString m_markedPath; // database thread only: the file whose open marker this worker set
     std::unordered_map<QString, std::unique_ptr<QSqlQuery>> m_statements; // database thread only
     std::vector<std::function<void()>> m_replacedListeners; // set up before the first job
 };
