@@ -6,6 +6,7 @@
 #include "bench_diary.h"
 #include "note_benchmarks.h"
 #include "ratio_reporter.h"
+#include "startup_benchmarks.h"
 #include "statistics_benchmarks.h"
 #ifdef TAVELLE_BENCH_WEBDAV
 #include "webdav_benchmarks.h"
@@ -45,6 +46,7 @@ int main(int argc, char **argv)
     registerStatisticsBenchmarks();
     registerCliBenchmarks();
     registerEditorBenchmarks();
+    registerStartupBenchmarks();
 #ifdef TAVELLE_BENCH_WEBDAV
     registerWebDavBenchmarks();
 #endif
@@ -56,6 +58,7 @@ int main(int argc, char **argv)
     } else {
         benchmark::RunSpecifiedBenchmarks();
     }
+    releaseStartupBenchmarks();
     BenchDiary::instance().release();
     benchmark::Shutdown();
     return 0;

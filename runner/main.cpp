@@ -1,6 +1,8 @@
 #include "app_main.h"
 #include "command_line.h"
+#include "first_frame.h"
 #include "platform/desktop_platform.h"
+#include "quit_on_signal.h"
 #include "single_instance.h"
 #include "utils/log.h"
 #include "window_geometry.h"
@@ -84,6 +86,7 @@ int main(int argc, char *argv[])
         break;
     }
 
+    QuitOnSignal quitOnSignal;
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Tavelle"));
     QObject::connect(&instance, &SingleInstance::activationRequested, &window, [&window] { bringToFront(window); });
@@ -92,6 +95,7 @@ int main(int argc, char *argv[])
         return rc;
     // After start-up set the minimum size, so a saved size below it is raised to it.
     WindowGeometry::restore(window);
+    new FirstFrameLog(window);
     window.show();
     const int rc = QApplication::exec();
     WindowGeometry::save(window);

@@ -162,6 +162,7 @@ void HomePage::loadOrRefresh()
         });
     }
     whenReady(this, dao.getByTimeDesc(), [this](const NoteRefList &notes) {
+        qCDebug(lcUi).noquote() << QStringLiteral("note list from the store = %1 notes").arg(notes.size());
         m_storeShown = true;
         const QPointer<QWidget> firstScreen = std::exchange(m_firstScreen, nullptr);
         auto *timeline = qobject_cast<TimelineWidget *>(m_content);

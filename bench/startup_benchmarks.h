@@ -1,0 +1,7 @@
+#pragma once
+
+// The app from exec to its first frame (empty diary beside a bare Qt window, 100k notes beside the
+// empty diary) and its resident memory once the store is loaded, on a private Xvfb.
+void registerStartupBenchmarks();
+// Stops the private display server.
+void releaseStartupBenchmarks();
