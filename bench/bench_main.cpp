@@ -6,6 +6,7 @@
 #include "bench_diary.h"
 #include "note_benchmarks.h"
 #include "ratio_reporter.h"
+#include "scroll_benchmarks.h"
 #include "startup_benchmarks.h"
 #include "statistics_benchmarks.h"
 #ifdef TAVELLE_BENCH_WEBDAV
@@ -47,6 +48,7 @@ int main(int argc, char **argv)
     registerCliBenchmarks();
     registerEditorBenchmarks();
     registerStartupBenchmarks();
+    registerScrollBenchmarks();
 #ifdef TAVELLE_BENCH_WEBDAV
     registerWebDavBenchmarks();
 #endif
