@@ -46,18 +46,16 @@ for trial in $(seq "$trials"); do
   xdotool type --delay 30 "$marker"
   xdotool key Return
   # Type words, remembering when each was sent; kill at a random moment.
-  deadline="$(python3 -c "import random; print(random.uniform(0.5, 4.0))")"
-  start="$(date +%s.%N)"
+  deadline_us=$((500000 + RANDOM * 3500000 / 32767))
+  start_us="${EPOCHREALTIME/./}"
   : >"$work/sent"
   n=0
-  while :; do
-    now="$(date +%s.%N)"
-    if python3 -c "import sys; sys.exit(0 if $now - $start > $deadline else 1)"; then break; fi
+  while (( ${EPOCHREALTIME/./} - start_us < deadline_us )); do
     n=$((n + 1))
-    xdotool type --delay 20 "w$n "
-    echo "$(date +%s.%N) w$n" >>"$work/sent"
+    xdotool type --delay 15 "w$n "
+    echo "$EPOCHREALTIME w$n" >>"$work/sent"
   done
-  killed_at="$(date +%s.%N)"
+  killed_at="$EPOCHREALTIME"
   kill -9 "$app_pid"; wait "$app_pid" 2>/dev/null || true
   app_pid=""
   # Checks: integrity, and every word sent LAG seconds before the kill is in the note.
@@ -75,6 +73,8 @@ words = [l.split() for l in open(sent)]
 due = [w for t, w in words if float(t) < killed - lag]
 lost = [w for w in due if w not in text.split()]
 print("ok", len(words), len(due), len(lost), "found" if rows else "no-note")
+if lost:
+    print("lost:", lost, "stored:", [r for r in rows], file=sys.stderr)
 PY
 )"
   set -- $result

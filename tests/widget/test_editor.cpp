@@ -149,6 +149,21 @@ private slots:
         QCOMPARE(row.content, QStringLiteral("body"));
     }
 
+    // Return in the title goes on to the body, where the next keys land.
+    void returnInTheTitleMovesToTheBody()
+    {
+        NotePtr note = storedNote(QStringLiteral("ab"), QStringLiteral("body"));
+        MarkdownEditorWrapWidget &p = open(note);
+        p.window()->activateWindow();
+        p.titleField()->setFocus();
+        QTRY_VERIFY(p.titleField()->hasFocus());
+
+        QTest::keyClick(p.titleField(), Qt::Key_Return);
+
+        QTRY_VERIFY(p.editor()->hasFocus());
+        QCOMPARE(stored(note->id)->title, QStringLiteral("ab"));
+    }
+
     // Writes are not awaited; many quick ones still land in the order they were made.
     void quickChangesLandInOrder()
     {

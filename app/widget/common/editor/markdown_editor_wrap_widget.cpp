@@ -52,6 +52,8 @@ MarkdownEditorWrapWidget::MarkdownEditorWrapWidget(NotePtr note, bool hasRow, QW
 
     m_editor = new MarkdownEditor(QString(), this);
     m_titleController = new MarkdownTitleController(m_saver, m_title, this);
+    // A title is one line: Return goes on to the body.
+    connect(m_title, &QLineEdit::returnPressed, m_editor, qOverload<>(&QWidget::setFocus));
     m_content = new MarkdownContentController(m_saver, m_editor, this);
     connect(m_titleController, &MarkdownTitleController::changed, this, &MarkdownEditorWrapWidget::onFieldChanged);
     connect(m_content, &MarkdownContentController::changed, this, &MarkdownEditorWrapWidget::onFieldChanged);
