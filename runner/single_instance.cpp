@@ -1,5 +1,7 @@
 #include "single_instance.h"
 
+#include "platform/process_lock.h"
+
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -53,9 +55,7 @@ SingleInstance::~SingleInstance()
 SingleInstance::Role SingleInstance::claim(int answerTimeoutMs)
 {
     auto lock = std::make_unique<QLockFile>(m_lockPath);
-    // Only a dead owner makes the lock stale, however long the window has been open.
-    lock->setStaleLockTime(0);
-    if (lock->tryLock(0)) {
+    if (tryLockForProcess(*lock)) {
         m_lock = std::move(lock);
         return listen() ? Role::Primary : Role::Failed;
     }

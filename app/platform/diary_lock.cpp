@@ -1,5 +1,6 @@
 #include "platform/diary_lock.h"
 
+#include "platform/process_lock.h"
 #include "utils/app_error.h"
 #include "utils/storage_fault.h"
 
@@ -37,9 +38,7 @@ void DiaryLock::acquire(const QString &home)
     }
     const QString path = QDir(home).filePath(kFileName);
     auto candidate = std::make_unique<QLockFile>(path);
-    // Only a dead owner makes the lock stale, however long the app has been running.
-    candidate->setStaleLockTime(0);
-    if (!candidate->tryLock(0))
+    if (!tryLockForProcess(*candidate))
         throw lockError(path, home, candidate->error());
     lock() = std::move(candidate);
 }

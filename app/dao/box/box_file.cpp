@@ -1,5 +1,6 @@
 #include "dao/box/box_file.h"
 
+#include "platform/process_lock.h"
 #include "utils/app_error.h"
 #include "utils/storage_fault.h"
 
@@ -15,9 +16,7 @@ namespace {
 std::unique_ptr<QLockFile> takeLock(const QString &lockPath)
 {
     auto lock = std::make_unique<QLockFile>(lockPath);
-    // Only a dead owner makes a lock stale, however long the app has been running.
-    lock->setStaleLockTime(0);
-    if (lock->tryLock(0))
+    if (tryLockForProcess(*lock))
         return lock;
     if (lock->error() == QLockFile::LockFailedError)
         throw AppError(QStringLiteral("settings store is in use by another Tavelle process: %1").arg(lockPath),
