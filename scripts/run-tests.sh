@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, runs every test (offscreen, with a throw-away HOME), then runs
-# each fuzz target for FUZZ_SECONDS (default 20) over its seeds (clang, its own build folder).
-# TAVELLE_SANITIZE=1 builds the suite with AddressSanitizer + UndefinedBehaviorSanitizer instead
-# (in build-check/; a finding fails its test). docs/RELIABILITY.md has the details.
+# Installs what is missing, builds everything with AddressSanitizer + UndefinedBehaviorSanitizer
+# (build-check/; a leak, overflow or undefined behaviour fails its test), runs every test there
+# (offscreen, with a throw-away HOME), then runs each fuzz target for FUZZ_SECONDS (default 20)
+# over its seeds (clang, its own build folder). TAVELLE_SANITIZE=0 runs the suite in the plain
+# build/ instead. docs/RELIABILITY.md has the details.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/install-deps.sh"
 build="$root/build"
-if [ "${TAVELLE_SANITIZE:-0}" = 1 ]; then
+if [ "${TAVELLE_SANITIZE:-1}" = 1 ]; then
   build="$root/build-check"
   TAVELLE_BUILD_DIR="$build" bash "$root/scripts/build.sh" -DTAVELLE_BENCH=ON -DTAVELLE_SANITIZE=ON
 else

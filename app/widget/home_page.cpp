@@ -10,6 +10,7 @@
 #include "utils/report_util.h"
 #include "widget/category/category_router_widget.h"
 #include "widget/cloud/cloud_widget.h"
+#include "widget/common/layout_swap.h"
 #include "widget/feedback/feedback_widget.h"
 #include "widget/home/home_left_expand_widget.h"
 #include "widget/home/home_left_shrink_widget.h"
@@ -75,7 +76,7 @@ void HomePage::rebuildPanel()
                            : static_cast<NavPanel *>(new HomeLeftShrinkWidget(this));
     connect(panel, &NavPanel::itemFunction, this, &HomePage::getItemFunctions);
     if (m_panel) {
-        m_row->replaceWidget(m_panel, panel);
+        swapInLayout(m_row, m_panel, panel);
         m_panel->deleteLater();
     } else {
         m_row->insertWidget(0, panel);
@@ -89,7 +90,7 @@ void HomePage::rebuildPanel()
 void HomePage::setContent(QWidget *page, int index)
 {
     if (m_content) {
-        m_row->replaceWidget(m_content, page);
+        swapInLayout(m_row, m_content, page);
         m_content->deleteLater();
     } else {
         m_row->addWidget(page, 1);

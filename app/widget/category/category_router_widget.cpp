@@ -6,6 +6,7 @@
 #include "utils/future_util.h"
 #include "widget/category/category_notes_page.h"
 #include "widget/category/category_widget.h"
+#include "widget/common/layout_swap.h"
 
 #include <QVBoxLayout>
 
@@ -49,7 +50,7 @@ void CategoryRouterWidget::backToGrid() { showChild(makeGrid()); }
 void CategoryRouterWidget::showChild(QWidget *child)
 {
     if (m_shown) {
-        m_layout->replaceWidget(m_shown, child);
+        swapInLayout(m_layout, m_shown, child);
         // The old child may be the one whose click brought us here: it goes once that returned.
         m_shown->hide();
         m_shown->deleteLater();

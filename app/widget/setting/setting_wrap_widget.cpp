@@ -1,6 +1,7 @@
 #include "widget/setting/setting_wrap_widget.h"
 
 #include "widget/about/about_widget.h"
+#include "widget/common/layout_swap.h"
 #include "widget/setting/setting_widget.h"
 
 #include <QVBoxLayout>
@@ -23,7 +24,7 @@ void SettingWrapWidget::rebuild()
     QWidget *next = m_page == 0 ? static_cast<QWidget *>(new AboutWidget(this))
                                 : static_cast<QWidget *>(new SettingWidget([this] { setPageValue(0); }, this));
     if (m_shown) {
-        m_layout->replaceWidget(m_shown, next);
+        swapInLayout(m_layout, m_shown, next);
         m_shown->deleteLater();
     } else {
         m_layout->addWidget(next);

@@ -5,6 +5,7 @@
 #include "dao/note_dao.h"
 #include "utils/future_util.h"
 #include "utils/snake_util.h"
+#include "widget/common/layout_swap.h"
 #include "widget/statistics/flow_layout.h"
 #include "widget/statistics/statistics_cards.h"
 #include "widget/statistics/statistics_chart_widget.h"
@@ -180,7 +181,7 @@ void StatisticsWidget::refreshWeek() { m_weekCard->setValues(m_thisWeek, m_lastW
 void StatisticsWidget::replaceChart()
 {
     auto *chart = new StatisticsChartWidget(m_series, m_chart->parentWidget());
-    m_chartBox->replaceWidget(m_chart, chart);
+    swapInLayout(m_chartBox, m_chart, chart);
     m_chart->deleteLater();
     m_chart = chart;
 }

@@ -4,6 +4,7 @@
 #include "dao/note_dao.h"
 #include "utils/future_util.h"
 #include "utils/log.h"
+#include "widget/common/layout_swap.h"
 #include "widget/common/note_list/note_list_widget.h"
 #include "widget/common/editor/markdown_editor_wrap_widget.h"
 
@@ -95,7 +96,7 @@ void TimelineWidget::showNote(NotePtr note, bool hasRow, bool readOnly)
             [this, id = m_current->id] { m_list->noteChanged(id); });
     connect(page, &MarkdownEditorWrapWidget::noteCreated, this, &TimelineWidget::onNoteCreated);
     if (m_page) {
-        m_layout->replaceWidget(m_page, page);
+        swapInLayout(m_layout, m_page, page);
         m_page->deleteLater();
     } else {
         m_layout->addWidget(page, 1);

@@ -3,6 +3,7 @@
 #include "dao/app_db.h"
 #include "dao/note_dao.h"
 #include "utils/future_util.h"
+#include "widget/common/layout_swap.h"
 #include "widget/time_line/timeline_widget.h"
 
 #include <QVBoxLayout>
@@ -26,7 +27,7 @@ void TrashWidget::rebuild()
     wrap.notes = m_notes;
     auto *timeline = new TimelineWidget(wrap, {}, this);
     if (m_timeline) {
-        layout()->replaceWidget(m_timeline, timeline);
+        swapInLayout(layout(), m_timeline, timeline);
         m_timeline->deleteLater();
     } else {
         layout()->addWidget(timeline);

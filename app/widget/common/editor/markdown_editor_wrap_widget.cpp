@@ -11,6 +11,7 @@
 #include "widget/common/editor/thin_line.h"
 #include "widget/common/editor_pickers/editor_top_bar_right.h"
 #include "widget/common/editor_pickers/location_row.h"
+#include "widget/common/layout_swap.h"
 #include "widget/common/preview/markdown_preview_widget.h"
 
 #include <QHBoxLayout>
@@ -168,7 +169,7 @@ void MarkdownEditorWrapWidget::showPreview()
     preview->setObjectName(QStringLiteral("preview"));
     const int at = m_layout->indexOf(m_editor);
     if (m_preview) {
-        m_layout->replaceWidget(m_preview, preview);
+        swapInLayout(m_layout, m_preview, preview);
         delete m_preview;
     } else {
         m_layout->insertWidget(at, preview, 1);
