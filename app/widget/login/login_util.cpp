@@ -20,14 +20,6 @@
 
 namespace {
 template<typename T>
-std::shared_ptr<QPromise<T>> started()
-{
-    auto p = std::make_shared<QPromise<T>>();
-    p->start();
-    return p;
-}
-
-template<typename T>
 void settle(const std::shared_ptr<QPromise<T>> &p, T value)
 {
     p->addResult(std::move(value));
@@ -65,7 +57,7 @@ void finishSignIn(QPointer<QWidget> context, const nlohmann::ordered_json &body,
 
 QFuture<QPointer<LoginPoll>> LoginUtil::doLogin(QWidget *context, std::function<void()> onSignedIn)
 {
-    auto result = started<QPointer<LoginPoll>>();
+    auto result = startedPromise<QPointer<LoginPoll>>();
     if (DevaDiru::instance().getUser()) {
         settle(result, QPointer<LoginPoll>());
         return result->future();
@@ -108,7 +100,7 @@ QFuture<QPointer<LoginPoll>> LoginUtil::doLogin(QWidget *context, std::function<
 
 QFuture<bool> LoginUtil::loadWebdavInfo(qint64 userId)
 {
-    auto result = started<bool>();
+    auto result = startedPromise<bool>();
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("userId"), QString::number(userId));
     QFuture<NetWorkResp> request;
