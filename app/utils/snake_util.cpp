@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
@@ -36,16 +37,21 @@ public:
         QObject::connect(m_button, &QPushButton::clicked, this, [this] {
             // Once only: the bar goes before the action runs.
             const std::function<void()> action = std::exchange(m_action, {});
+            const bool ownerAlive = !m_owner.isNull();
             m_timer.stop();
             expire();
-            if (action)
+            if (action && ownerAlive)
                 action();
         });
         window->installEventFilter(this);
     }
 
-    void showMessage(const QString &message, const QString &actionText = {}, std::function<void()> action = {})
+    // `owner` is the widget that offers the action: the action usually captures it, so the bar
+    // leaves (and drops the action) when the owner goes, e.g. when the user switches pages.
+    void showMessage(QWidget *owner, const QString &message, const QString &actionText = {},
+                     std::function<void()> action = {})
     {
+        setOwner(owner);
         m_action = std::move(action);
         m_button->setText(actionText);
         m_button->setVisible(bool(m_action));
@@ -67,6 +73,7 @@ public:
 
     void expire()
     {
+        setOwner(nullptr);
         m_action = {};
         m_button->hide();
         if (m_sticky.isEmpty())
@@ -84,6 +91,18 @@ protected:
     }
 
 private:
+    void setOwner(QWidget *owner)
+    {
+        QObject::disconnect(m_ownerGone);
+        m_owner = owner;
+        // The window itself owns nothing: it outlives the bar anyway.
+        if (owner && owner != parentWidget())
+            m_ownerGone = QObject::connect(owner, &QObject::destroyed, this, [this] {
+                m_timer.stop();
+                expire();
+            });
+    }
+
     void present(const QString &message)
     {
         setText(message);
@@ -94,8 +113,16 @@ private:
 
     void place()
     {
-        const QWidget *window = parentWidget();
-        setGeometry(0, window->height() - kBarHeight, window->width(), kBarHeight);
+        QWidget *window = parentWidget();
+        // Beside a side bar that asks for it (the navigation panel keeps its settings entry
+        // at the bottom), else along the whole bottom edge.
+        int left = 0;
+        for (const QWidget *w : window->findChildren<QWidget *>())
+            if (w->property(SnakeUtil::kBesideProperty).toBool() && w->isVisible())
+                left = qMax(left, w->mapTo(window, QPoint(w->width(), 0)).x());
+        if (left >= window->width())
+            left = 0;
+        setGeometry(left, window->height() - kBarHeight, window->width() - left, kBarHeight);
         m_button->adjustSize();
         m_button->setGeometry(width() - m_button->width() - 16, 0, m_button->width(), kBarHeight);
     }
@@ -104,6 +131,8 @@ private:
     QString m_sticky;
     QPushButton *m_button = nullptr;
     std::function<void()> m_action;
+    QPointer<QWidget> m_owner;
+    QMetaObject::Connection m_ownerGone;
 };
 
 SnakeBar *barOf(QWidget *context, bool create)
@@ -127,7 +156,7 @@ void SnakeUtil::show(QWidget *context, const QString &message)
         qCDebug(lcUi).noquote() << QStringLiteral("snake no context = ") + message;
         return;
     }
-    bar->showMessage(message);
+    bar->showMessage(nullptr, message);
 }
 
 QString SnakeUtil::currentMessage(QWidget *context)
@@ -142,7 +171,7 @@ void SnakeUtil::showWithAction(QWidget *context, const QString &message, const Q
     SnakeBar *bar = barOf(context, true);
     if (!bar)
         return;
-    bar->showMessage(message, actionText, std::move(action));
+    bar->showMessage(context, message, actionText, std::move(action));
 }
 
 void SnakeUtil::showSticky(QWidget *context, const QString &message)

@@ -282,6 +282,31 @@ private slots:
         QVERIFY(!undo->isVisible());
     }
 
+    // The bar belongs to the window and outlives the page: leaving the page takes the offer away.
+    void undoOfferLeavesWithItsPage()
+    {
+        QWidget window;
+        window.resize(800, 600);
+        const QList<Note> notes{makeNote(2, "b"), makeNote(1, "a")};
+        store(notes);
+        NoteListWrap wrap;
+        wrap.titleInfo->listType = NoteTitleInfo::All;
+        *wrap.notes = toNoteList(notes);
+        auto *page = new NoteListWidget(wrap, &window);
+        window.show();
+        page->deleteNote(wrap.notes->at(0));
+        QTRY_COMPARE(SnakeUtil::currentMessage(&window), QStringLiteral("已移到回收站"));
+        auto *undo = window.findChild<QPushButton *>(QStringLiteral("snakeAction"));
+        QVERIFY(undo && undo->isVisible());
+
+        delete page; // another page is shown in its place
+        QVERIFY(SnakeUtil::currentMessage(&window).isEmpty());
+        QVERIFY(!undo->isVisible());
+        undo->click(); // a press that was already on its way
+        QTest::qWait(0);
+        QCOMPARE(ids(awaitFuture(dao().getTrash())), QList<qint64>{2});
+    }
+
     // Whenever the list is replaced, the highlight and the open note stay one.
     void replacedListKeepsTheOpenNoteOrOpensTheFirst()
     {

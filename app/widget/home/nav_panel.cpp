@@ -1,6 +1,7 @@
 #include "widget/home/nav_panel.h"
 
 #include "utils/shortcuts.h"
+#include "utils/snake_util.h"
 
 #include <QBoxLayout>
 #include <QIcon>
@@ -25,6 +26,8 @@ NavPanel::NavPanel(NavItem::Style style, QWidget *parent) : QWidget(parent), m_s
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
+    // The account entries sit at the bottom: the message bar stays beside the panel.
+    setProperty(SnakeUtil::kBesideProperty, true);
 }
 
 void NavPanel::addItemsTo(QBoxLayout *layout)
