@@ -1,7 +1,7 @@
 #include "dao/note_statistics.h"
 
-#include "utils/date_util.h"
 #include "utils/log.h"
+#include "utils/statistics_data_util.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -151,15 +151,9 @@ QList<StatPeriod> StatisticsCalendar::tenWeeks() const
     return dayPeriods(m_today, 11, 7, [](int k, qint64) { return QStringLiteral("第%1周").arg(k + 1); });
 }
 
-QList<StatPeriod> StatisticsCalendar::twelveMonths() const
-{
-    return dayPeriods(m_today, 13, 30, [](int, qint64 s) { return DateUtil::getMonth(s) + QStringLiteral("月"); });
-}
+QList<StatPeriod> StatisticsCalendar::twelveMonths() const { return StatisticsDataUtil::calendarMonths(m_today); }
 
-QList<StatPeriod> StatisticsCalendar::tenYears() const
-{
-    return dayPeriods(m_today, 11, 365, [](int, qint64 s) { return DateUtil::getYear(s) + QStringLiteral("年"); });
-}
+QList<StatPeriod> StatisticsCalendar::tenYears() const { return StatisticsDataUtil::calendarYears(m_today); }
 
 QList<StatPeriod> NoteStatistics::periods(qint64 start, qint64 end, qint64 period,
                                           const std::function<QString(qint64)> &label)

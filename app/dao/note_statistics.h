@@ -63,11 +63,11 @@ public:
     // The thirty (or `days`) local days that end with today.
     StatPeriod moodWindow(int days = 30) const;
 
-    // Oldest first; the last entry is the period that begins today.
+    // Oldest first; the last entry is the period that holds today.
     QList<StatPeriod> last30Days() const;
     QList<StatPeriod> tenWeeks() const;     // 11 × 7 days, "第1周".."第11周"
-    QList<StatPeriod> twelveMonths() const; // 13 × 30 days, month of the start + "月"
-    QList<StatPeriod> tenYears() const;     // 11 × 365 days, year of the start + "年"
+    QList<StatPeriod> twelveMonths() const; // the 13 calendar months ending with this one, "3月"
+    QList<StatPeriod> tenYears() const;     // the 11 calendar years ending with this one, "2024年"
 
 private:
     QDate m_today;

@@ -4,6 +4,8 @@
 #include "dao/note_dao.h"
 #include "utils/log.h"
 
+#include <functional>
+
 namespace {
 QFuture<QList<ChartSeries>> seriesOf(QFuture<QList<ChartEntry>> entries)
 {
@@ -24,6 +26,35 @@ void StatisticsDataUtil::buildSeries(QList<ChartEntry> &entries, QList<ChartSeri
         series.data.append({e.key, *e.value});
     }
     target.append(std::move(series));
+}
+
+namespace {
+// `count` periods, each from one first day to the next (`next`), the last one holding `today`.
+QList<StatPeriod> calendarPeriods(QDate last, int count, const std::function<QDate(QDate, int)> &step,
+                                  const std::function<QString(QDate)> &label)
+{
+    QList<StatPeriod> out;
+    out.reserve(count);
+    for (int k = count - 1; k >= 0; --k) {
+        const QDate first = step(last, -k);
+        out.append({StatisticsCalendar::dayStart(first), StatisticsCalendar::dayStart(step(first, 1)), label(first)});
+    }
+    return out;
+}
+} // namespace
+
+QList<StatPeriod> StatisticsDataUtil::calendarMonths(QDate today)
+{
+    return calendarPeriods(
+        QDate(today.year(), today.month(), 1), 13, [](QDate d, int n) { return d.addMonths(n); },
+        [](QDate first) { return QStringLiteral("%1月").arg(first.month()); });
+}
+
+QList<StatPeriod> StatisticsDataUtil::calendarYears(QDate today)
+{
+    return calendarPeriods(
+        QDate(today.year(), 1, 1), 11, [](QDate d, int n) { return d.addYears(n); },
+        [](QDate first) { return QStringLiteral("%1年").arg(first.year()); });
 }
 
 QList<ChartSeries> StatisticsDataUtil::toSeriesList(QList<ChartEntry> entries)

@@ -36,4 +36,10 @@ public:
     static void buildSeries(QList<ChartEntry> &entries, QList<ChartSeries> &target);
     // Logs the entries and returns the list holding their one series.
     static QList<ChartSeries> toSeriesList(QList<ChartEntry> entries);
+
+    // The bars of the month and year views: the 13 calendar months and the 11 calendar years that
+    // end with the ones holding `today`, oldest first, in local time. Each is labelled by its own
+    // month ("3月") or year ("2024年").
+    static QList<StatPeriod> calendarMonths(QDate today);
+    static QList<StatPeriod> calendarYears(QDate today);
 };

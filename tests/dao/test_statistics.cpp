@@ -171,7 +171,7 @@ private slots:
         QCOMPARE(total(s.weeks), 21);
         QCOMPARE(total(s.months), 21);
         QCOMPARE(total(s.years), 21);
-        QCOMPARE(s.months.last().value, std::optional<qint64>(1 + 3 + 4));
+        QCOMPARE(s.months.last().value, std::optional<qint64>(21)); // all in March
         // This week: Monday 11th 00:00 up to next Monday; Sunday the 3rd lies in none of the two weeks.
         QCOMPARE(s.thisWeek, 1 + 2 + 3 + 4 + 5);
         QCOMPARE(s.lastWeek, 0);
@@ -211,12 +211,53 @@ private slots:
         const StatisticsSummary s = awaitFuture(dao().getStatistics());
         QCOMPARE(labels(s.weeks), QStringList({"第1周", "第2周", "第3周", "第4周", "第5周", "第6周", "第7周", "第8周",
                                                "第9周", "第10周", "第11周"}));
-        // 30-day periods back from 20 January: the one that begins on 21 December is "12月".
+        // Calendar months and years, each under its own label.
         QCOMPARE(labels(s.months).mid(9), QStringList({"10月", "11月", "12月", "1月"}));
         QCOMPARE(labels(s.years).mid(7), QStringList({"2021年", "2022年", "2023年", "2024年"}));
         QCOMPARE(labels(s.last30).first(), QStringLiteral("22"));
         QCOMPARE(labels(s.last30).mid(10, 2), QStringList({"01", "02"}));
         QCOMPARE(labels(s.last30).last(), QStringLiteral("20"));
+    }
+
+    // Month and year bars are calendar months and years, each under its own label; now is
+    // Wednesday 13 March 2024.
+    void monthAndYearBarsAreCalendarPeriods_data()
+    {
+        QTest::addColumn<QString>("time"); // local
+        QTest::addColumn<int>("month");    // bar of the month view, -1 none
+        QTest::addColumn<int>("year");     // bar of the year view, -1 none
+        QTest::newRow("3 March") << "2024-03-03 12:00" << 12 << 10;
+        QTest::newRow("1 March midnight") << "2024-03-01 00:00" << 12 << 10;
+        QTest::newRow("end of February") << "2024-02-29 23:59" << 11 << 10;
+        QTest::newRow("later this month") << "2024-03-31 23:59" << 12 << 10;
+        QTest::newRow("first of the 13 months") << "2023-03-01 00:00" << 0 << 9;
+        QTest::newRow("before the 13 months") << "2023-02-28 23:59" << -1 << 9;
+        QTest::newRow("new year") << "2024-01-01 00:00" << 10 << 10;
+        QTest::newRow("new year's eve") << "2023-12-31 23:59" << 9 << 9;
+        QTest::newRow("first of the 11 years") << "2014-01-01 00:00" << -1 << 0;
+        QTest::newRow("before the 11 years") << "2013-12-31 23:59" << -1 << -1;
+    }
+    void monthAndYearBarsAreCalendarPeriods()
+    {
+        QFETCH(QString, time);
+        QFETCH(int, month);
+        QFETCH(int, year);
+        store({note(QDateTime::fromString(time, QStringLiteral("yyyy-MM-dd HH:mm")).toMSecsSinceEpoch(), "abc")});
+        QList<qint64> months(13, 0);
+        QList<qint64> years(11, 0);
+        if (month >= 0)
+            months[month] = 3;
+        if (year >= 0)
+            years[year] = 3;
+        const QList<ChartEntry> monthBars = awaitFuture(dao().get12Month());
+        const QList<ChartEntry> yearBars = awaitFuture(dao().get10Year());
+        QCOMPARE(values(monthBars), months);
+        QCOMPARE(values(yearBars), years);
+        QCOMPARE(labels(monthBars), QStringList({"3月", "4月", "5月", "6月", "7月", "8月", "9月", "10月", "11月", "12月",
+                                                 "1月", "2月", "3月"}));
+        QCOMPARE(labels(yearBars), QStringList({"2014年", "2015年", "2016年", "2017年", "2018年", "2019年", "2020年",
+                                                "2021年", "2022年", "2023年", "2024年"}));
+        QCOMPARE(awaitFuture(StatisticsDataUtil::get10Month()).first().data.last(), (OrdinalSales{"3月", months.last()}));
     }
 
     void thirtyDaysEndWithToday()
