@@ -4,6 +4,7 @@
 #include "dao/app_db.h"
 #include "dao/deva_diru.h"
 #include "my_app.h"
+#include "platform/background_work.h"
 #include "platform/diary_lock.h"
 #include "platform/platform.h"
 #include "utils/app_error.h"
@@ -159,6 +160,7 @@ int AppMain::start(QMainWindow &window)
         const Fault fault = errorFault(error);
         const QString words = fault == Fault::None ? cause : faultWords(fault) + QStringLiteral("：") + cause;
         presenter()(window, QStringLiteral("Tavelle 无法启动（%1）：\n%2").arg(step, words));
+        BackgroundWork::finish();
         AppDB::instance().close();
         DevaDiru::instance().close();
         DiaryLock::release();
@@ -171,6 +173,8 @@ int AppMain::start(QMainWindow &window)
 
 bool AppMain::stop(int msecs)
 {
+    // A backup or restore cut off by the quit ends its pooled step before the diary closes.
+    BackgroundWork::finish();
     // The last keystroke's write is queued: wait for it and for the final sync, within bounds.
     const bool done = AppDB::instance().shutdown(msecs);
     DevaDiru::instance().close();

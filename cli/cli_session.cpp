@@ -3,12 +3,15 @@
 #include "cli_platform.h"
 
 #include "dao/app_db.h"
+#include "dao/box/box.h"
 #include "dao/deva_diru.h"
+#include "platform/background_work.h"
 #include "platform/diary_lock.h"
 #include "utils/app_error.h"
 #include "utils/await.h"
 #include "utils/log.h"
 
+#include <cstdio>
 #include <stdexcept>
 
 CliSession::CliSession(const QString &home)
@@ -19,7 +22,8 @@ CliSession::CliSession(const QString &home)
 CliSession::~CliSession()
 {
     // The database thread and the store's pending writes end before the application object goes,
-    // also when opening failed half-way.
+    // also when opening failed half-way; pooled archive work ends first.
+    BackgroundWork::finish();
     if (AppDB::instance().isOpen())
         AppDB::instance().close();
     DevaDiru::instance().close();
@@ -36,8 +40,12 @@ void CliSession::openSettings()
     store.setHome(home());
     awaitFuture(store.open());
     m_settingsOpen = true;
-    for (const QString &note : store.recoveryNotes())
-        qCDebug(lcCli).noquote() << QStringLiteral("repaired = ") + note;
+    // Said on stderr, not only logged: the user should know a copy of the damaged file exists.
+    for (const BoxRepair &repair : store.repairs()) {
+        qCDebug(lcCli).noquote() << QStringLiteral("repaired = ") + repair.englishText();
+        const QByteArray line = QStringLiteral("tavelle: repaired %1\n").arg(repair.englishText()).toUtf8();
+        std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+    }
 }
 
 void CliSession::openDatabase()

@@ -4,6 +4,7 @@
 #include "cli_session.h"
 #include "note_commands.h"
 #include "settings_commands.h"
+#include "std_streams.h"
 #include "stats_commands.h"
 #include "usage.h"
 #include "webdav_commands.h"
@@ -54,12 +55,13 @@ int run(const QStringList &arguments)
 
 int main(int argc, char *argv[])
 {
+    StdStreams::guard();
     QCoreApplication app(argc, argv);
     // The same name as the app, so the default data folder is the app's own.
     QCoreApplication::setApplicationName(QStringLiteral("Tavelle"));
 
     try {
-        return run(QCoreApplication::arguments().mid(1));
+        return run(StdStreams::arguments(argc, argv));
     } catch (const UsageError &e) {
         printError(QString::fromStdString(e.what()));
         return 2;

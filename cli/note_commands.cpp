@@ -5,6 +5,7 @@
 #include "json_out.h"
 #include "note_fields.h"
 #include "note_stream.h"
+#include "std_streams.h"
 
 #include "dao/app_db.h"
 #include "dao/database/db_worker.h"
@@ -29,6 +30,8 @@ NoteDao &dao() { return AppDB::instance().noteDao(); }
 // Standard input as UTF-8 text; anything else is refused rather than stored garbled.
 QString readStdinText()
 {
+    if (StdStreams::inputClosed())
+        throw UsageError(QStringLiteral("standard input is closed: pipe the content in or give it as an argument"));
     QFile in;
     if (!in.open(stdin, QIODevice::ReadOnly))
         throw AppError(QStringLiteral("cannot read standard input"));
@@ -71,7 +74,7 @@ Action add(const CliArgs &args)
     // "-" reads the content from standard input: notes longer than an argument may be.
     const bool fromStdin = args.words.at(0) == QLatin1String("-");
     const QString content = fromStdin ? QString() : args.words.at(0);
-    const QString title = args.value("title").value_or(QString());
+    const QString title = args.value("title").value_or(QStringLiteral(""));
     std::optional<qint64> time;
     if (const auto t = args.value("time"))
         time = parseNoteTime(*t, "--time");

@@ -38,12 +38,20 @@ DevaDiru &DevaDiru::instance()
 
 void DevaDiru::setHome(const QString &dir) { m_home = dir; }
 
+QList<BoxRepair> DevaDiru::repairs() const
+{
+    QList<BoxRepair> out;
+    for (const Box *b : {m_setting.get(), m_user.get(), m_webdav.get()})
+        if (b && b->repair())
+            out << *b->repair();
+    return out;
+}
+
 QStringList DevaDiru::recoveryNotes() const
 {
     QStringList notes;
-    for (const Box *b : {m_setting.get(), m_user.get(), m_webdav.get()})
-        if (b && !b->recoveryNote().isEmpty())
-            notes << b->recoveryNote();
+    for (const BoxRepair &r : repairs())
+        notes << r.text();
     return notes;
 }
 

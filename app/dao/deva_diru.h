@@ -11,6 +11,7 @@
 #include <optional>
 
 class Box;
+struct BoxRepair;
 class QObject;
 class TypeRegistry;
 
@@ -35,6 +36,7 @@ public:
     bool isOpen() const { return m_setting != nullptr; }
     // What opening the boxes repaired (damaged files kept aside, settings lost), one line each.
     QStringList recoveryNotes() const;
+    QList<BoxRepair> repairs() const;
 
     // Throw std::logic_error while the store is not open.
     Box &getSettingBox();

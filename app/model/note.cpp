@@ -16,7 +16,12 @@ qint64 nextNoteId(qint64 now)
     return next;
 }
 
-Note::Note() : id(nextNoteId(nowMs())), time(nowMs()) {}
+// Text fields start empty, not null: a null string is stored as NULL, which no reader expects.
+Note::Note()
+    : id(nextNoteId(nowMs())), title(QStringLiteral("")), content(QStringLiteral("")),
+      location(QStringLiteral("")), time(nowMs())
+{
+}
 
 Note Note::from(qint64 id, QString title, QString content, qint64 categoryId, int weather, int weatherLevel,
                 QString location, int isRemove, qint64 time, QString mood, QString moodLevel)

@@ -1,5 +1,6 @@
 #include "platform/diary_lock.h"
 
+#include "platform/diary_folder.h"
 #include "platform/process_lock.h"
 #include "utils/app_error.h"
 #include "utils/storage_fault.h"
@@ -29,6 +30,7 @@ AppError lockError(const QString &path, const QString &dir, QLockFile::LockError
 void DiaryLock::acquire(const QString &home)
 {
     release();
+    DiaryFolder::checkUsable(home);
     if (!QDir().mkpath(home)) {
         Fault fault = fileFault(home);
         throw AppError(QStringLiteral("cannot create the diary folder %1: %2")
@@ -36,6 +38,7 @@ void DiaryLock::acquire(const QString &home)
                                                            : faultWordsEnglish(fault)),
                        fault == Fault::None ? Fault::ReadOnly : fault);
     }
+    DiaryFolder::makePrivate(home);
     const QString path = QDir(home).filePath(kFileName);
     auto candidate = std::make_unique<QLockFile>(path);
     if (!tryLockForProcess(*candidate))

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <nlohmann/json.hpp>
@@ -139,6 +141,54 @@ private slots:
         const QList<Json> notes = listed();
         QCOMPARE(notes.size(), 1);
         QCOMPARE(QString::fromStdString(notes.first().at("content").get<std::string>()), content);
+    }
+
+    // Bytes no QString can carry reach the program through a shell: arguments that are not UTF-8
+    // and a closed standard input are refused, not stored as replacement characters or as what
+    // some file opened later under number 0 holds.
+    void rawArgumentsAndClosedInputAreRefused_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QByteArray>("cause");
+        QTest::newRow("content not UTF-8") << R"sh("$0" --home "$1" add "$(printf 'ab\377')")sh" << QByteArray("argument 4");
+        QTest::newRow("title not UTF-8") << R"sh("$0" --home "$1" add --title "$(printf '\300\200')" x)sh"
+                                         << QByteArray("argument 5");
+        QTest::newRow("closed standard input") << R"sh("$0" --home "$1" add - <&-)sh" << QByteArray("standard input is closed");
+    }
+    void rawArgumentsAndClosedInputAreRefused()
+    {
+        QFETCH(QString, script);
+        QFETCH(QByteArray, cause);
+        QCOMPARE(tavelle({"add", "--time", "1700000000000", "kept"}).exitCode, 0);
+        QProcess sh;
+        sh.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script, tavelleBinary(), home()});
+        QVERIFY(sh.waitForFinished(120000));
+        const QByteArray err = sh.readAllStandardError();
+        QCOMPARE(sh.exitCode(), 2);
+        QVERIFY(sh.readAllStandardOutput().isEmpty());
+        QCOMPARE(errorLines(err).size(), 1);
+        QVERIFY2(errorLines(err).first().contains(cause), err.constData());
+        const QList<Json> notes = listed();
+        QCOMPARE(notes.size(), 1);
+        QCOMPARE(notes.first().at("content").get<std::string>(), std::string("kept"));
+    }
+
+    // Title, content and place the user did not give are stored as "", as the app stores them, so
+    // a backup and its restore give back the same rows.
+    void omittedTextFieldsAreEmptyNotNull()
+    {
+        QCOMPARE(tavelle({"add", "x"}).exitCode, 0);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peek"));
+            db.setDatabaseName(dbPath());
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("SELECT count(*) FROM note WHERE title IS NULL OR content IS NULL "
+                                          "OR location IS NULL")));
+            QVERIFY(q.next());
+            QCOMPARE(q.value(0).toInt(), 0);
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("peek"));
     }
 
     // Hostile values end in a clear error or a sound result, never a crash or a changed diary.

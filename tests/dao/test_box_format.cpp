@@ -242,9 +242,15 @@ private slots:
             auto box = openBox();
             QCOMPARE(box->keys(), QStringList({"expand", "first"}));
             QCOMPARE(readFile(boxPath()), good);
+            // A cut end may have been a damaged frame, not a torn write: the original is kept.
+            QVERIFY(box->repair());
+            QCOMPARE(box->repair()->lostBytes, qint64(tail.size()));
+            QCOMPARE(readFile(box->repair()->copy), good + tail);
+            QVERIFY(box->repair()->text().contains(box->repair()->copy));
             box->put("day_goal", BoxValue::integer(300));
         }
         auto box = openBox();
+        QVERIFY(!box->repair());
         QCOMPARE(box->keys(), QStringList({"day_goal", "expand", "first"}));
         QCOMPARE(box->getInteger("day_goal", 0), qint64(300));
     }
@@ -285,18 +291,19 @@ private slots:
         {
             auto box = openBox();
             QCOMPARE(box->keys(), keys);
-            QVERIFY(!box->recoveryNote().isEmpty());
+            QVERIFY(box->repair());
+            const QString note = box->repair()->text();
             if (!lostKey.isEmpty())
-                QVERIFY2(box->recoveryNote().contains(lostKey), qPrintable(box->recoveryNote()));
+                QVERIFY2(note.contains(lostKey), qPrintable(note));
             const QStringList copies = QDir(dir->path()).entryList({"test.box.damaged-*"}, QDir::Files);
             QCOMPARE(copies.size(), 1);
-            QVERIFY(box->recoveryNote().contains(copies.first()));
+            QVERIFY(note.contains(copies.first()));
             QCOMPARE(readFile(dir->path() + "/" + copies.first()), bytes);
             box->put("later", BoxValue::integer(7));
         }
         // The repaired box opens cleanly: no second copy, nothing lost since.
         auto box = openBox();
-        QVERIFY(box->recoveryNote().isEmpty());
+        QVERIFY(!box->repair());
         QCOMPARE(box->getInteger("later", 0), qint64(7));
         QCOMPARE(QDir(dir->path()).entryList({"test.box.damaged-*"}, QDir::Files).size(), 1);
     }

@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 
 std::unique_ptr<Box> Box::open(const QString &dir, const QString &name, std::shared_ptr<const TypeRegistry> registry)
 {
@@ -45,38 +46,67 @@ void Box::load()
     if (scan.damagedInside)
         return recoverDamage(bytes, scan);
     if (scan.validLength < bytes.size()) {
-        // A write torn by a crash: only the unfinished last frame is lost.
-        qCDebug(lcSettings).noquote() << QStringLiteral("box %1: %2 at offset %3; cutting %4 bytes")
+        // Usually a write torn by a crash, where only the unfinished last frame is lost; but a
+        // damaged last frame looks the same, so the original is kept before anything is cut.
+        const QString copy = keepCopy(bytes);
+        m_file->truncate(scan.validLength);
+        const qint64 cut = bytes.size() - scan.validLength;
+        m_repair = BoxRepair{path(), copy, cut, scan.lostKeys};
+        qCDebug(lcSettings).noquote() << QStringLiteral("box %1: %2 at offset %3; cut %4 bytes, kept %5")
                     .arg(m_name, scan.damage)
                     .arg(scan.validLength)
-                    .arg(bytes.size() - scan.validLength);
-        m_file->truncate(scan.validLength);
+                    .arg(cut)
+                    .arg(copy);
     }
+}
+
+QString Box::keepCopy(const QByteArray &bytes) const
+{
+    // Byte for byte, under a name no earlier copy has (two repairs can fall in one second).
+    const QString stem = path() + QStringLiteral(".damaged-") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString copy = stem;
+    for (int n = 2; QFileInfo::exists(copy) || QFileInfo(copy).isSymLink(); ++n)
+        copy = stem + QLatin1Char('-') + QString::number(n);
+    QFile out(copy);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly) || out.write(bytes) != bytes.size() || !out.flush())
+        throw AppError(QStringLiteral("the settings box %1 is damaged and no copy of it could be kept at %2: %3")
+                           .arg(path(), copy, out.errorString()));
+    out.close();
+    return copy;
 }
 
 void Box::recoverDamage(const QByteArray &bytes, const box_frame::ScanResult &scan)
 {
     // Damage with intact frames after it is not a torn write: keep the original as it is, then
     // rewrite the box from every intact frame.
-    const QString copy = path() + QStringLiteral(".damaged-") +
-                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QFile out(copy);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly) || out.write(bytes) != bytes.size() || !out.flush())
-        throw AppError(QStringLiteral("the settings box %1 is damaged and no copy of it could be kept at %2: %3")
-                           .arg(path(), copy, out.errorString()));
-    out.close();
+    const QString copy = keepCopy(bytes);
     rewrite();
-    m_recoveryNote = QStringLiteral("设置文件 %1 有 %2 字节损坏，已保留原文件副本 %3")
-                         .arg(path())
-                         .arg(scan.lostBytes)
-                         .arg(copy);
-    if (!scan.lostKeys.isEmpty())
-        m_recoveryNote += QStringLiteral("；可能丢失的设置：%1").arg(scan.lostKeys.join(QStringLiteral("、")));
+    m_repair = BoxRepair{path(), copy, scan.lostBytes, scan.lostKeys};
     qCDebug(lcSettings).noquote() << QStringLiteral("box %1: %2 at offset %3, %4 bytes lost; kept %5")
                 .arg(m_name, scan.damage)
                 .arg(scan.validLength)
                 .arg(scan.lostBytes)
                 .arg(copy);
+}
+
+QString BoxRepair::text() const
+{
+    QString note = QStringLiteral("设置文件 %1 有 %2 字节损坏，已保留原文件副本 %3").arg(path).arg(lostBytes).arg(copy);
+    if (!lostKeys.isEmpty())
+        note += QStringLiteral("；可能丢失的设置：%1").arg(lostKeys.join(QStringLiteral("、")));
+    return note;
+}
+
+QString BoxRepair::englishText() const
+{
+    QString note = QStringLiteral("settings file %1: %2 damaged bytes removed, the original is kept as %3")
+                       .arg(path)
+                       .arg(lostBytes)
+                       .arg(copy);
+    if (!lostKeys.isEmpty())
+        note += QStringLiteral(" (settings that may be lost: %1)").arg(lostKeys.join(QStringLiteral(", ")));
+    return note;
 }
 
 QStringList Box::keys() const

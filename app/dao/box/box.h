@@ -15,6 +15,16 @@ namespace box_frame {
 struct ScanResult;
 }
 
+// What opening a damaged box did: the original kept byte for byte at `copy`, `lostBytes` removed.
+struct BoxRepair {
+    QString path;
+    QString copy;
+    qint64 lostBytes = 0;
+    QStringList lostKeys;
+    QString text() const;        // for the app's start-up notice
+    QString englishText() const; // for the command line
+};
+
 // A named key-value box: the whole content in memory, every change appended to its file at once.
 // Only one Box per file may be open, in this or any other process (see BoxFile's lock).
 class Box {
@@ -75,8 +85,8 @@ public:
 
     // Frames in the file, and those among them that no longer hold a live value.
     int frameCount() const { return m_frameCount; }
-    // What opening had to repair beyond a torn last write, for the user; empty when nothing.
-    const QString &recoveryNote() const { return m_recoveryNote; }
+    // What opening had to repair, with where the original was kept; none when nothing.
+    const std::optional<BoxRepair> &repair() const { return m_repair; }
     int deadFrameCount() const { return m_frameCount - length(); }
 
 private:
@@ -87,6 +97,8 @@ private:
     // Writes the live entries as a new file (compaction, and repair of a damaged one).
     void rewrite();
     void recoverDamage(const QByteArray &bytes, const box_frame::ScanResult &scan);
+    // A byte-exact copy of the file as it was opened; its path. Throws AppError.
+    QString keepCopy(const QByteArray &bytes) const;
     [[noreturn]] void throwWrongKind(const BoxKey &key, const QString &expected, const BoxValue &found) const;
     nlohmann::ordered_json valueJson(const BoxValue &value) const;
 
@@ -95,5 +107,5 @@ private:
     std::shared_ptr<const TypeRegistry> m_registry;
     std::map<BoxKey, BoxValue> m_entries;
     int m_frameCount = 0;
-    QString m_recoveryNote;
+    std::optional<BoxRepair> m_repair;
 };
