@@ -1,5 +1,6 @@
 // tavelle-service: the reference online service for the Tavelle diary (launch statistics, WeChat
 // sign-in, per-user WebDAV accounts, feedback).
+#include "request_gate.h"
 #include "service_config.h"
 #include "service_routes.h"
 #include "service_store.h"
@@ -52,11 +53,12 @@ int main(int argc, char **argv)
     WechatOAuth oauth(config, &app);
     QHttpServer server;
     installRoutes(server, config, store, oauth);
-    const quint16 port = server.listen(config.host, config.port);
-    if (port == 0) {
-        err << "tavelle-service: cannot listen on " << parser.value(listen) << Qt::endl;
+    auto *listener = new GatedTcpServer(bodyCap, &server);
+    if (!listener->listen(config.host, config.port)) {
+        err << "tavelle-service: cannot listen on " << parser.value(listen) << ": " << listener->errorString() << Qt::endl;
         return 1;
     }
-    err << "tavelle-service listening on " << config.host.toString() << ':' << port << Qt::endl;
+    server.bind(listener);
+    err << "tavelle-service listening on " << config.host.toString() << ':' << listener->serverPort() << Qt::endl;
     return app.exec();
 }

@@ -68,5 +68,9 @@ QString ServiceConfig::helpText()
         "\n"
         "Endpoints: GET statistics/launch, GET cloudControllerV2/getCloudConfig, POST feedback/feedbackv1,\n"
         "GET wechat/check/{id} (all need the \"sign\" header) and GET wechat/login/{id} (WeChat's browser\n"
-        "redirect). Data lives in DIR/service.db (SQLite). One log line per request on standard error.\n");
+        "redirect). The first check answer after a sign-in carries a session token in its \"data\";\n"
+        "getCloudConfig answers only for the user whose token comes in the \"X-Tavelle-Token\" header.\n"
+        "Bodies: up to 128 KiB for feedback, none for the other routes (413 before the body is read).\n"
+        "Data lives in DIR/service.db (SQLite; session tokens only as SHA-256). One log line per request\n"
+        "on standard error.\n");
 }

@@ -1,6 +1,7 @@
 #include "service_routes.h"
 
 #include "service_config.h"
+#include "network/session_header.h"
 #include "service_store.h"
 #include "utils/encrypt_util.h"
 #include "wechat_oauth.h"
@@ -21,6 +22,8 @@ using Status = QHttpServerResponder::StatusCode;
 
 constexpr qsizetype kMaxField = 200;
 constexpr qsizetype kMaxDescription = 20000;
+// Room for the longest feedback the form allows, even with every character escaped as \uXXXX.
+constexpr qint64 kFeedbackBodyCap = 128 * 1024;
 
 QString methodName(Method m)
 {
@@ -57,6 +60,19 @@ QHttpServerResponse unauthorised()
     return answer(401, QJsonValue::Null, QStringLiteral("missing or wrong sign"), Status::Unauthorized);
 }
 
+// The same bytes for an unknown user id, a user who is not the caller and a missing token, so
+// nobody learns which user ids exist.
+QHttpServerResponse unknownUser()
+{
+    return answer(404, QJsonValue::Null, QStringLiteral("unknown user"));
+}
+
+// SQLite failed (the reason is already logged): never answer as if the data were kept.
+QHttpServerResponse storeFailed(const QString &msg = QStringLiteral("store failed"))
+{
+    return answer(500, QJsonValue::Null, msg, Status::InternalServerError);
+}
+
 bool validSignInId(const QString &id)
 {
     static const QRegularExpression uuid(QStringLiteral("^[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}$"));
@@ -80,8 +96,10 @@ void installRoutes(QHttpServer &server, const ServiceConfig &config, ServiceStor
         const QString platform = request.query().queryItemValue(QStringLiteral("platform"), QUrl::FullyDecoded);
         if (deviceId.isEmpty() || deviceId.size() > kMaxField || platform.size() > kMaxField)
             return answer(400, QJsonValue::Null, QStringLiteral("deviceId missing or too long"));
-        const qint64 count = store.countLaunch(deviceId, platform);
-        return answer(200, QJsonObject{{QStringLiteral("launches"), count}});
+        const std::optional<qint64> count = store.countLaunch(deviceId, platform);
+        if (!count)
+            return storeFailed();
+        return answer(200, QJsonObject{{QStringLiteral("launches"), *count}});
     });
 
     server.route(QStringLiteral("/cloudControllerV2/getCloudConfig"), Method::Get, [&](const QHttpServerRequest &request) {
@@ -89,11 +107,20 @@ void installRoutes(QHttpServer &server, const ServiceConfig &config, ServiceStor
             return unauthorised();
         bool ok = false;
         const qint64 userId = request.query().queryItemValue(QStringLiteral("userId")).toLongLong(&ok);
-        if (!ok || !store.user(userId))
-            return answer(404, QJsonValue::Null, QStringLiteral("unknown user"));
+        if (!ok)
+            return unknownUser();
+        // Only the user's own session token opens the account: the sign is in every copy of the app.
+        const std::optional<bool> own = store.holdsSession(userId, QString::fromLatin1(request.value(kSessionTokenHeader)));
+        if (!own)
+            return storeFailed();
+        if (!*own)
+            return unknownUser();
         if (config.webdavAccounts.isEmpty())
             return answer(200, QJsonValue::Null);
-        const WebDavAccount &a = config.webdavAccounts.at(store.webdavIndex(userId, int(config.webdavAccounts.size())));
+        const std::optional<int> index = store.webdavIndex(userId, int(config.webdavAccounts.size()));
+        if (!index)
+            return storeFailed();
+        const WebDavAccount &a = config.webdavAccounts.at(*index);
         return answer(200, QJsonObject{{QStringLiteral("url"), a.url},
                                        {QStringLiteral("account"), a.account},
                                        {QStringLiteral("password"), EncryptUtil::xorBase64Encode(a.password, a.account)}});
@@ -103,26 +130,44 @@ void installRoutes(QHttpServer &server, const ServiceConfig &config, ServiceStor
         if (!signedOk(request, config))
             return unauthorised();
         const QJsonObject body = QJsonDocument::fromJson(request.body()).object();
-        const QString title = body.value(QLatin1String("title")).toString();
-        const QString description = body.value(QLatin1String("description")).toString();
-        const QString sender = body.value(QLatin1String("sender")).toString();
+        const QJsonValue title = body.value(QLatin1String("title"));
+        const QJsonValue description = body.value(QLatin1String("description"));
+        const QJsonValue sender = body.value(QLatin1String("sender"));
         const QJsonValue userId = body.value(QLatin1String("userId"));
-        if (body.isEmpty() || !userId.isDouble())
+        // The form sends all three texts, empty ones included.
+        if (!title.isString() || !description.isString() || !sender.isString() || !userId.isDouble())
             return answer(400, QJsonValue::Null, QStringLiteral("反馈格式不对"));
-        if (title.size() > kMaxField || sender.size() > kMaxField || description.size() > kMaxDescription)
+        if (title.toString().size() > kMaxField || sender.toString().size() > kMaxField ||
+            description.toString().size() > kMaxDescription)
             return answer(400, QJsonValue::Null, QStringLiteral("反馈内容太长"));
-        const qint64 id = store.addFeedback(title, description, sender, userId.toInteger());
-        return answer(200, QJsonObject{{QStringLiteral("id"), id}});
+        const std::optional<qint64> id =
+            store.addFeedback(title.toString(), description.toString(), sender.toString(), userId.toInteger());
+        if (!id)
+            return storeFailed(QStringLiteral("反馈没有保存，请稍后再试"));
+        return answer(200, QJsonObject{{QStringLiteral("id"), *id}});
     });
 
     server.route(QStringLiteral("/wechat/check/<arg>"), Method::Get, [&](const QString &id, const QHttpServerRequest &request) {
         if (!signedOk(request, config))
             return unauthorised();
-        const std::optional<qint64> userId = validSignInId(id) ? store.loginUser(id) : std::nullopt;
-        if (!userId)
+        if (!validSignInId(id))
             return answer(202, QJsonValue::Null, QStringLiteral("waiting"));
-        const std::optional<QJsonObject> user = store.user(*userId);
-        return answer(200, user ? QJsonValue(*user) : QJsonValue(QJsonValue::Null));
+        const std::optional<qint64> userId = store.loginUser(id);
+        if (!userId)
+            return storeFailed();
+        if (*userId == 0)
+            return answer(202, QJsonValue::Null, QStringLiteral("waiting"));
+        std::optional<QJsonObject> user = store.user(*userId);
+        if (user && user->isEmpty()) {
+            QTextStream(stderr) << "store failed: a finished sign-in names no user" << Qt::endl;
+            user.reset();
+        }
+        // The token goes out with the first answer only; later checks of this id wait forever.
+        const std::optional<QString> token = user ? store.startSession(id, *userId) : std::nullopt;
+        if (!token)
+            return storeFailed();
+        user->insert(QStringLiteral("token"), *token);
+        return answer(200, *user);
     });
 
     // WeChat sends the user's browser here after the user agreed: no sign header to expect.
@@ -142,7 +187,12 @@ void installRoutes(QHttpServer &server, const ServiceConfig &config, ServiceStor
                              html(QStringLiteral("登录失败，请回到 Tavelle 重试"), Status::BadGateway).write(std::move(*held));
                              return;
                          }
-                         store.finishLogin(id, store.upsertUser(p.unionId, p.openId, p.nickname, p.avatarUrl));
+                         const std::optional<qint64> userId = store.upsertUser(p.unionId, p.openId, p.nickname, p.avatarUrl);
+                         if (!userId || !store.finishLogin(id, *userId)) {
+                             QTextStream(stderr) << "GET " << path << " 500 (store failed)" << Qt::endl;
+                             html(QStringLiteral("登录失败，请回到 Tavelle 重试"), Status::InternalServerError).write(std::move(*held));
+                             return;
+                         }
                          QTextStream(stderr) << "GET " << path << " 200" << Qt::endl;
                          html(QStringLiteral("登录成功，请回到 Tavelle"), Status::Ok).write(std::move(*held));
                      });
@@ -157,4 +207,11 @@ void installRoutes(QHttpServer &server, const ServiceConfig &config, ServiceStor
         logRequest(request, 404);
         answer(404, QJsonValue::Null, QStringLiteral("no such endpoint"), Status::NotFound).write(std::move(responder));
     });
+}
+
+qint64 bodyCap(QByteArrayView method, QByteArrayView path)
+{
+    if (method == "POST" && path == "/feedback/feedbackv1")
+        return kFeedbackBodyCap;
+    return 0; // every other route is a GET that reads no body
 }

@@ -14,12 +14,12 @@
 namespace {
 using Json = nlohmann::ordered_json;
 
-// Log lines never carry a password, not even a scrambled one.
+// Log lines never carry a password, not even a scrambled one, nor a session token.
 Json redacted(Json j)
 {
     if (j.is_object()) {
         for (auto it = j.begin(); it != j.end(); ++it)
-            it.value() = it.key() == "password" ? Json("***") : redacted(it.value());
+            it.value() = it.key() == "password" || it.key() == "token" ? Json("***") : redacted(it.value());
     } else if (j.is_array()) {
         for (auto &e : j)
             e = redacted(e);
@@ -72,12 +72,14 @@ void takeStatus(NetWorkResp &r)
     r.code = it->get<int>();
 }
 
-QNetworkRequest request(const QUrl &url)
+QNetworkRequest request(const QUrl &url, const ServiceHeaders &extra = {})
 {
     const AppConfig &config = AppConfig::instance();
     QNetworkRequest req(url);
     req.setRawHeader("sign", config.sign.toUtf8());
     req.setRawHeader("version", AppNetwork::kVersion);
+    for (const auto &[name, value] : extra)
+        req.setRawHeader(name, value);
     req.setTransferTimeout(config.requestTimeoutMs);
     return req;
 }
@@ -123,12 +125,12 @@ nlohmann::ordered_json NetWorkResp::payload() const
     return it == data.end() ? Json(nullptr) : *it;
 }
 
-QFuture<NetWorkResp> AppNetwork::get(const QString &url, const QUrlQuery &query)
+QFuture<NetWorkResp> AppNetwork::get(const QString &url, const QUrlQuery &query, const ServiceHeaders &extra)
 {
     QUrl full(url);
     if (!query.isEmpty())
         full.setQuery(query);
-    return run([full](QNetworkAccessManager &m) { return m.get(request(full)); },
+    return run([full, extra](QNetworkAccessManager &m) { return m.get(request(full, extra)); },
                [](NetWorkResp &r) {
                    qCDebug(lcNetwork).noquote() << "data = " + jsonText(r.data);
                    takeStatus(r);

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QByteArray>
 #include <QFuture>
+#include <QList>
 #include <QLoggingCategory>
 #include <QString>
 #include <QUrlQuery>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 // The answer of one request to the service.
 struct NetWorkResp {
@@ -21,6 +24,9 @@ struct NetWorkResp {
     nlohmann::ordered_json payload() const;
 };
 
+// Headers a call adds to "sign" and "version" (the session token of the signed-in user).
+using ServiceHeaders = QList<std::pair<QByteArray, QByteArray>>;
+
 // A call to the online service: each call has its own network manager that goes away with the
 // reply. Every request carries the headers "sign" and "version" and a transfer time-out; the
 // result fails with AppError on a connection failure, a time-out, an HTTP status outside 2xx, a
@@ -29,6 +35,6 @@ class AppNetwork {
 public:
     static constexpr const char *kVersion = "962";
 
-    static QFuture<NetWorkResp> get(const QString &url, const QUrlQuery &query = {});
+    static QFuture<NetWorkResp> get(const QString &url, const QUrlQuery &query = {}, const ServiceHeaders &extra = {});
     static QFuture<NetWorkResp> post(const QString &url, const nlohmann::ordered_json &body);
 };

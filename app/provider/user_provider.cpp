@@ -2,6 +2,11 @@
 
 #include "dao/deva_diru.h"
 #include "provider/app_providers.h"
+#include "user/session_token.h"
+#include "utils/future_util.h"
+#include "utils/log.h"
+
+#include <QCoreApplication>
 
 UserProvider *UserProvider::of(QWidget *widget) { return &AppProviders::of(widget)->user(); }
 
@@ -23,5 +28,9 @@ void UserProvider::clearUserInfo()
 {
     DevaDiru::instance().putUser(std::nullopt);
     m_user.reset();
+    // The service session goes with the user; the stored WebDAV account stays.
+    whenReady(QCoreApplication::instance(), SessionToken::forget(), [] {}, [](const QString &cause) {
+        qCDebug(lcLogin).noquote() << "session token not removed:" << cause;
+    });
     emit changed();
 }

@@ -17,6 +17,7 @@ public:
     // Reads the store while nothing is held; does not notify.
     std::optional<UserInfo> getUserInfo();
     void setUserInfo(const UserInfo &info);
+    // Also removes the user's service session token from the credential store.
     void clearUserInfo();
 
 signals:

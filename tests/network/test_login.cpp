@@ -5,8 +5,10 @@
 #include "provider/user_provider.h"
 #include "support/fake_platform.h"
 #include "support/fixture_files.h"
+#include "support/log_capture.h"
 #include "support/private_keyring.h"
 #include "support/reference_service.h"
+#include "user/session_token.h"
 #include "utils/await.h"
 #include "utils/encrypt_util.h"
 #include "utils/snake_util.h"
@@ -103,6 +105,7 @@ private slots:
 
     void signInStoresUserAndWebDavAndSurvivesARestart()
     {
+        LogCapture log;
         LoginArea *a = area();
         QVERIFY(!a->isSignedIn());
         QTest::mouseClick(a->entry(), Qt::LeftButton);
@@ -121,6 +124,10 @@ private slots:
         QCOMPARE(dav.url, QStringLiteral("https://dav.example/dav/"));
         QCOMPARE(dav.account, QStringLiteral("ann"));
         QCOMPARE(dav.password, QStringLiteral("dav-Secret-42"));
+        // The service gave the account for the session token, which is kept in the keyring.
+        const QString token = awaitFuture(SessionToken::load());
+        QVERIFY(token.size() >= 43);
+        QVERIFY(!log.contains(token));
 
         reopenStore();
         QCOMPARE(store().getUser()->nickname, QStringLiteral("小红"));
@@ -130,7 +137,7 @@ private slots:
         QDirIterator it(dir.filePath("home"), QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QByteArray bytes = readFile(it.next());
-            QVERIFY(!bytes.contains("dav-Secret-42") && !bytes.contains(scrambled));
+            QVERIFY(!bytes.contains("dav-Secret-42") && !bytes.contains(scrambled) && !bytes.contains(token.toUtf8()));
         }
 
         // A stored user: no dialog, no browser.
@@ -139,10 +146,11 @@ private slots:
         QCOMPARE(choices, 1);
         QCOMPARE(platform->openedUrls.size(), opened);
 
-        // Signing out turns the display back into the button at once.
+        // Signing out turns the display back into the button at once, and the session leaves the keyring.
         UserProvider::of(a)->clearUserInfo();
         QVERIFY(!a->isSignedIn());
         QVERIFY(qobject_cast<QPushButton *>(a->entry()));
+        QTRY_VERIFY(awaitFuture(SessionToken::load()).isEmpty());
     }
 
     void closedChoiceDialogStartsNothing()

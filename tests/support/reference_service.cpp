@@ -7,6 +7,7 @@
 #include <QNetworkReply>
 #include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTimer>
@@ -86,6 +87,25 @@ QList<QVariantMap> ReferenceService::rows(const QString &sql) const
     }
     QSqlDatabase::removeDatabase(name);
     return out;
+}
+
+QString ReferenceService::exec(const QString &sql) const
+{
+    QString error;
+    const QString name = QUuid::createUuid().toString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(dataDir() + QStringLiteral("/service.db"));
+        if (!db.open()) {
+            error = db.lastError().text();
+        } else {
+            QSqlQuery q(db);
+            if (!q.exec(sql))
+                error = q.lastError().text();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return error;
 }
 
 WechatStandIn::WechatStandIn()

@@ -29,6 +29,9 @@ public:
     QString log();
     // Rows of a read-only query on the service's SQLite file.
     QList<QVariantMap> rows(const QString &sql) const;
+    // Runs one statement on the service's SQLite file beside the service (e.g. a trigger that makes
+    // its writes fail); empty on success, else SQLite's error.
+    QString exec(const QString &sql) const;
 
 private:
     QTemporaryDir m_dir;
@@ -47,6 +50,8 @@ public:
     // Registers a code that WeChat would hand to the browser for this person.
     void addCode(const QString &code, const QString &openId, const QString &unionId, const QString &nickname,
                  const QString &avatarUrl);
+    // The same with the "sns/userinfo" object as given ("openid", "unionid", "nickname", "headimgurl").
+    void addProfile(const QString &code, const QJsonObject &profile) { m_codes.insert(code, profile); }
     LocalHttpServer &server() { return m_server; }
 
 private:

@@ -4,6 +4,7 @@
 
 class ConfigApi {
 public:
-    // GET "cloudControllerV2/getCloudConfig" with `query` ("userId").
-    static QFuture<NetWorkResp> getConfig(const QUrlQuery &query);
+    // GET "cloudControllerV2/getCloudConfig" with `query` ("userId"); a non-empty session token
+    // goes along in its own header (a service that does not know it ignores it).
+    static QFuture<NetWorkResp> getConfig(const QUrlQuery &query, const QString &sessionToken = {});
 };

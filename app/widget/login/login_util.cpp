@@ -6,6 +6,7 @@
 #include "network/wechat/wechat_api.h"
 #include "platform/platform.h"
 #include "provider/user_provider.h"
+#include "user/session_token.h"
 #include "utils/encrypt_util.h"
 #include "utils/future_util.h"
 #include "utils/log.h"
@@ -26,12 +27,32 @@ void settle(const std::shared_ptr<QPromise<T>> &p, T value)
     p->finish();
 }
 
+// The session token a service hands out with the user, empty from a service without tokens.
+QString sessionTokenOf(const nlohmann::ordered_json &data)
+{
+    const auto it = data.is_object() ? data.find("token") : data.end();
+    return it != data.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+}
+
+// Into the credential store; the sign-in stands even when that fails, but the user hears of it.
+void keepSessionToken(QPointer<QWidget> context, const QString &token)
+{
+    if (token.isEmpty())
+        return;
+    whenReady(QCoreApplication::instance(), SessionToken::store(token), [] {}, [context](const QString &cause) {
+        qCDebug(lcLogin).noquote() << "session token not saved:" << cause;
+        if (context)
+            SnakeUtil::show(context, QStringLiteral("登录凭据无法存入系统钥匙串: %1").arg(cause));
+    });
+}
+
 // A check answered "finished": keep the user it names, then fetch the WebDAV account.
 void finishSignIn(QPointer<QWidget> context, const nlohmann::ordered_json &body, const std::function<void()> &onSignedIn)
 {
     const auto it = body.is_object() ? body.find("data") : body.end();
     if (it == body.end() || it->is_null())
         return; // the service finished without a user: nobody is signed in
+    const QString token = sessionTokenOf(*it);
     UserInfo user;
     try {
         user = UserInfo::from(*it);
@@ -49,9 +70,10 @@ void finishSignIn(QPointer<QWidget> context, const nlohmann::ordered_json &body,
         SnakeUtil::show(context, QStringLiteral("登录失败: %1").arg(QString::fromUtf8(e.what())));
         return;
     }
+    keepSessionToken(context, token);
     if (onSignedIn)
         onSignedIn();
-    LoginUtil::loadWebdavInfo(user.userId);
+    LoginUtil::loadWebdavInfo(user.userId, token);
 }
 } // namespace
 
@@ -98,14 +120,14 @@ QFuture<QPointer<LoginPoll>> LoginUtil::doLogin(QWidget *context, std::function<
     return result->future();
 }
 
-QFuture<bool> LoginUtil::loadWebdavInfo(qint64 userId)
+QFuture<bool> LoginUtil::loadWebdavInfo(qint64 userId, const QString &sessionToken)
 {
     auto result = startedPromise<bool>();
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("userId"), QString::number(userId));
     QFuture<NetWorkResp> request;
     try {
-        request = ConfigApi::getConfig(query);
+        request = ConfigApi::getConfig(query, sessionToken);
     } catch (const std::exception &e) {
         qCDebug(lcNetwork) << "getConfig not sent:" << e.what();
         settle(result, false);

@@ -2,6 +2,7 @@
 
 #include <QFuture>
 #include <QPointer>
+#include <QString>
 #include <functional>
 
 class LoginPoll;
@@ -16,7 +17,7 @@ public:
     // is configured (said in the message bar) or the browser could not be opened.
     static QFuture<QPointer<LoginPoll>> doLogin(QWidget *context, std::function<void()> onSignedIn);
 
-    // Asks the service for the user's WebDAV account and stores it (password descrambled, into the
-    // credential store). Completes with whether a record was stored.
-    static QFuture<bool> loadWebdavInfo(qint64 userId);
+    // Asks the service for the user's WebDAV account, showing the user's session token, and stores
+    // it (password descrambled, into the credential store). Completes with whether a record was stored.
+    static QFuture<bool> loadWebdavInfo(qint64 userId, const QString &sessionToken);
 };
