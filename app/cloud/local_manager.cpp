@@ -8,6 +8,7 @@
 #include "cloud/interceptor/zip_interceptor.h"
 #include "cloud/ui_handler.h"
 #include "platform/platform.h"
+#include "utils/backup_folders.h"
 #include "utils/future_util.h"
 
 QFuture<InterceptorResp> LocalManager::backup(const AssetItem &item)
@@ -39,8 +40,11 @@ bool LocalManager::isSupportedRestoreFile(const QString &path)
 void LocalManager::pickFile()
 {
     UIHandler *ui = handler();
-    const QStringList chosen = Platform::instance().chooseFiles(ui->context(), QString(), QString());
+    const QStringList chosen = Platform::instance().chooseFilesIn(ui->context(), QString(), BackupFolders::restoreFilter(),
+                                                                  BackupFolders::startFolder());
     const QString path = chosen.isEmpty() ? QString() : chosen.first();
+    if (!path.isEmpty())
+        BackupFolders::remember(path);
     if (path.isEmpty()) {
         ui->onFailed(QStringLiteral("选中的路径为空"));
         return;

@@ -58,6 +58,13 @@ QStringList DesktopPlatform::chooseFiles(QWidget *parent, const QString &title, 
     return f.isEmpty() ? QStringList() : QStringList{f};
 }
 
+QStringList DesktopPlatform::chooseFilesIn(QWidget *parent, const QString &title, const QString &filter,
+                                           const QString &startDir)
+{
+    const QString f = QFileDialog::getOpenFileName(parent, title, startDir, filter);
+    return f.isEmpty() ? QStringList() : QStringList{f};
+}
+
 QString DesktopPlatform::chooseFolder(QWidget *parent, const QString &title)
 {
     return QFileDialog::getExistingDirectory(parent, title);

@@ -16,6 +16,7 @@ public:
     QString appVersion() const override;
     bool openUrl(const QUrl &url) override;
     QStringList chooseFiles(QWidget *parent, const QString &title, const QString &filter) override;
+    QStringList chooseFilesIn(QWidget *parent, const QString &title, const QString &filter, const QString &startDir) override;
     QString chooseFolder(QWidget *parent, const QString &title) override;
     QString chooseFolderIn(QWidget *parent, const QString &title, const QString &startDir) override;
     CredentialStore &credentials() override;

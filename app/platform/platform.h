@@ -24,6 +24,12 @@ public:
     virtual bool openUrl(const QUrl &url) = 0;
     // A file chooser: the chosen paths, empty when cancelled.
     virtual QStringList chooseFiles(QWidget *parent, const QString &title, const QString &filter) = 0;
+    // The same, opening in `startDir`; a platform that cannot place it asks like chooseFiles.
+    virtual QStringList chooseFilesIn(QWidget *parent, const QString &title, const QString &filter, const QString &startDir)
+    {
+        Q_UNUSED(startDir);
+        return chooseFiles(parent, title, filter);
+    }
     // A folder chooser: the chosen folder, empty when cancelled.
     virtual QString chooseFolder(QWidget *parent, const QString &title) = 0;
     // The same, opening in `startDir`; a platform that cannot place it asks like chooseFolder.

@@ -20,7 +20,9 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QTest>
 
 namespace {
@@ -96,7 +98,10 @@ private slots:
         const QRect a = page->cells().at(0)->geometry();
         const QRect b = page->cells().at(1)->geometry();
         QVERIFY(a.width() <= 375 && a.width() > 300);
-        QCOMPARE(a.height(), a.width() * 258 / 375);
+        // At least the 375:258 shape, and as high as the card needs.
+        QVERIFY(a.height() >= a.width() * 258 / 375);
+        QVERIFY(a.height() >= page->cells().at(0)->sizeHint().height());
+        QCOMPARE(b.height(), a.height());
         QCOMPARE(b.left() - a.right() - 1, 20);
         QCOMPARE(page->palette().color(QPalette::Window), QColor(0xFFF7F7F7));
         shot(page.get(), QStringLiteral("cloud_page.png"));
@@ -122,7 +127,43 @@ private slots:
         QCOMPARE(QDir(out->path()).entryList(QDir::Files), QStringList{"2024-03-05-09-05-backup.zip"});
         QTRY_VERIFY(localCard()->backupButton()->isEnabled());
         QVERIFY(!localCard()->progressRow()->isVisible());
+        // Said with the file's name, and its folder one press away.
+        QTRY_COMPARE(message(), QStringLiteral("备份成功: 2024-03-05-09-05-backup.zip"));
+        auto *open = page->findChild<QPushButton *>(QStringLiteral("snakeAction"));
+        QVERIFY(open && open->isVisible());
+        QCOMPARE(open->text(), QStringLiteral("打开文件夹"));
+        shot(page.get(), QStringLiteral("cloud_backup_done.png"));
+        open->click();
+        QCOMPARE(platform->openedUrls, QList<QUrl>{QUrl::fromLocalFile(out->path())});
         QCOMPARE(message(), QString());
+    }
+
+    // The choosers open in Documents, then in the folder last used, never in the diary's own
+    // data folder; the restore chooser lists only archives and data files.
+    void choosersStartInDocumentsThenTheLastFolder()
+    {
+        openPage();
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QVERIFY(!documents.isEmpty());
+        localCard()->restoreButton()->click(); // cancelled
+        platform->scriptedFolders << out->path();
+        localCard()->backupButton()->click();
+        QTRY_VERIFY(!manager()->isRunning());
+        localCard()->restoreButton()->click();
+        QCOMPARE(platform->chooserStartDirs, QStringList({documents, documents, out->path()}));
+        QCOMPARE(platform->chooserFilters, QStringList(2, QStringLiteral("备份文件 (*.zip *.json)")));
+        for (const QString &dir : std::as_const(platform->chooserStartDirs))
+            QVERIFY(!QDir::cleanPath(dir).startsWith(QDir::cleanPath(AppPath::getDocumentDir())));
+
+        // A restore file chosen elsewhere moves the start there; a folder that is gone falls back.
+        QTemporaryDir elsewhere;
+        platform->scriptedFiles << QStringList{elsewhere.path() + QStringLiteral("/x.tar")};
+        localCard()->restoreButton()->click();
+        localCard()->restoreButton()->click();
+        QCOMPARE(platform->chooserStartDirs.last(), elsewhere.path());
+        elsewhere.remove();
+        localCard()->restoreButton()->click();
+        QCOMPARE(platform->chooserStartDirs.last(), documents);
     }
 
     void cancelledFolderChooserDoesNothing()

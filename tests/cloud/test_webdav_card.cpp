@@ -18,6 +18,7 @@
 #include "widget/cloud/cloud_widget.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
@@ -240,18 +241,55 @@ private slots:
         CloudDialogUtil::loginAnswer = [a](const std::optional<WebDavInfo> &) {
             return std::optional<WebDavInfo>(WebDavInfo{a.url, a.user, a.password, -1});
         };
+        platform->fixedNow = QDateTime(QDate(2024, 3, 5), QTime(9, 0), Qt::LocalTime).toMSecsSinceEpoch();
         card()->loginButton()->click();
         QTRY_COMPARE(card()->loginButton()->text(), QStringLiteral("已登录"));
         QCOMPARE(DevaDiru::instance().getWebDav()->password, a.password);
-        QVERIFY(!card()->lastLoginLabel()); // never used yet: no 1970/01/01
-        card()->doLogin();
+        // A login that reached the server is shown at once, not only after the first backup.
         QVERIFY(card()->lastLoginLabel());
-        QVERIFY(card()->lastLoginLabel()->text().startsWith(QStringLiteral("上次登录时间:")));
+        QVERIFY(card()->lastLoginLabel()->isVisibleTo(page.get()));
+        QCOMPARE(card()->lastLoginLabel()->text(), QStringLiteral("上次登录时间:2024/03/05"));
         shot(page.get(), QStringLiteral("webdav_signed_in.png"));
 
         CloudDialogUtil::loginAnswer = [](const std::optional<WebDavInfo> &) { return std::optional<WebDavInfo>(); };
         card()->loginButton()->click();
         QCOMPARE(waitForMessage(QStringLiteral("登录信息")), QStringLiteral("登录信息为空，登录Webdav失败"));
+    }
+
+    // The real dialog: a refused login is said in it, and what was typed stays for the retry.
+    void failedLoginKeepsTheDialogAndSaysWhy()
+    {
+        const DavAccount a = apache.digest();
+        openPage();
+        card()->loginButton()->click();
+        QDialog *dialog = page->findChild<QDialog *>(QStringLiteral("webDavLoginDialog"));
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->isVisible());
+        auto *url = dialog->findChild<QLineEdit *>(QStringLiteral("url"));
+        auto *user = dialog->findChild<QLineEdit *>(QStringLiteral("account"));
+        auto *password = dialog->findChild<QLineEdit *>(QStringLiteral("password"));
+        auto *status = dialog->findChild<QLabel *>(QStringLiteral("loginStatus"));
+        url->setText(a.url);
+        user->setText(a.user);
+        password->setText(QStringLiteral("wrong"));
+        dialog->findChild<QPushButton *>(QStringLiteral("login"))->click();
+        QTRY_VERIFY_WITH_TIMEOUT(status->text().startsWith(QStringLiteral("登录失败: 用户名或密码错误")), 60000);
+        QVERIFY(dialog->isVisible());
+        QVERIFY(status->isVisible());
+        QCOMPARE(url->text(), a.url);
+        QCOMPARE(user->text(), a.user);
+        QVERIFY(!DevaDiru::instance().getWebDav());
+        QVERIFY(dialog->findChild<QPushButton *>(QStringLiteral("login"))->isEnabled());
+        const QString dir = qEnvironmentVariable("TAVELLE_SHOTS");
+        if (!dir.isEmpty())
+            dialog->grab().save(dir + QStringLiteral("/webdav_login_failed.png"));
+
+        password->setText(a.password);
+        dialog->findChild<QPushButton *>(QStringLiteral("login"))->click();
+        QTRY_COMPARE_WITH_TIMEOUT(card()->loginButton()->text(), QStringLiteral("已登录"), 60000);
+        QTRY_VERIFY(!page->findChild<QDialog *>(QStringLiteral("webDavLoginDialog")));
+        QCOMPARE(DevaDiru::instance().getWebDav()->url, a.url);
+        QVERIFY(card()->lastLoginLabel());
     }
 
     void backupThenRestoreRoundTrips_data() { addServers(); }

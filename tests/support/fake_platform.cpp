@@ -47,6 +47,20 @@ QStringList FakePlatform::chooseFiles(QWidget *, const QString &, const QString 
     return scriptedFiles.isEmpty() ? QStringList() : scriptedFiles.takeFirst();
 }
 
+QStringList FakePlatform::chooseFilesIn(QWidget *parent, const QString &title, const QString &filter,
+                                       const QString &startDir)
+{
+    chooserStartDirs.append(startDir);
+    chooserFilters.append(filter);
+    return chooseFiles(parent, title, filter);
+}
+
+QString FakePlatform::chooseFolderIn(QWidget *parent, const QString &title, const QString &startDir)
+{
+    chooserStartDirs.append(startDir);
+    return chooseFolder(parent, title);
+}
+
 QString FakePlatform::chooseFolder(QWidget *, const QString &)
 {
     return scriptedFolders.isEmpty() ? QString() : scriptedFolders.takeFirst();

@@ -27,7 +27,9 @@ public:
     QString appVersion() const override { return version; }
     bool openUrl(const QUrl &url) override;
     QStringList chooseFiles(QWidget *parent, const QString &title, const QString &filter) override;
+    QStringList chooseFilesIn(QWidget *parent, const QString &title, const QString &filter, const QString &startDir) override;
     QString chooseFolder(QWidget *parent, const QString &title) override;
+    QString chooseFolderIn(QWidget *parent, const QString &title, const QString &startDir) override;
     CredentialStore &credentials() override { return *m_credentials; }
     qint64 nowMs() const override;
 
@@ -37,6 +39,9 @@ public:
     QList<QStringList> scriptedFiles; // answers of chooseFiles, in order; empty queue = cancel
     QStringList scriptedFolders;      // answers of chooseFolder, in order
     QList<QUrl> openedUrls;
+    // Where each chooser asked to open ("" when it named no folder) and the file filters asked for.
+    QStringList chooserStartDirs;
+    QStringList chooserFilters;
 
     // Installs a fresh FakePlatform and returns it (owned by Platform).
     static FakePlatform &install(std::unique_ptr<CredentialStore> credentials = {});

@@ -4,8 +4,10 @@
 #include "dao/deva_diru.h"
 #include "dao/note_dao.h"
 #include "support/fake_platform.h"
+#include "support/layout_check.h"
 #include "utils/await.h"
 #include "widget/statistics/circle_progress_widget.h"
+#include "widget/statistics/fit_label.h"
 #include "widget/statistics/statistics_cards.h"
 #include "widget/statistics/statistics_chart_widget.h"
 #include "widget/statistics/statistics_dialog_util.h"
@@ -166,6 +168,10 @@ private slots:
         QTest::addColumn<QString>("distance");
         QTest::newRow("goal exceeded") << 300 << 450 << "完成了150%" << "-150";
         QTest::newRow("truncated, not rounded") << 7 << 5 << "完成了71%" << "2";
+        QTest::newRow("huge goal") << 99999999 << 5 << "完成了0%" << "99999994";
+        QTest::newRow("over 999 %") << 10 << 5700 << "完成了999%+" << "-5690";
+        QTest::newRow("largest goal") << 2147483647 << 3 << "完成了0%" << "2147483644";
+        QTest::newRow("far exceeded") << 10 << 99999 << "完成了999%+" << "-99989";
     }
     void dayCard()
     {
@@ -184,6 +190,27 @@ private slots:
         QCOMPARE(page->weekCard()->lastWeekText(), QStringLiteral("上周 60"));
         // Today's writing is the last bar of the thirty days.
         QCOMPARE(barValues().last(), qreal(written));
+
+        // Every figure fits its place; one that is shrunk or cut has its full text in the tool tip.
+        page->grab();
+        QList<FitLabel *> figures = page->dayCard()->valueLabels();
+        figures << page->dayCard()->ring()->label();
+        for (FitLabel *figure : figures) {
+            QFont shown = figure->font();
+            shown.setPixelSize(figure->shownPixelSize());
+            QVERIFY2(QFontMetrics(shown).horizontalAdvance(figure->shownText()) <= figure->contentsRect().width(),
+                     qPrintable(figure->text()));
+            if (figure == page->dayCard()->ring()->label())
+                continue; // below
+            if (!figure->toolTip().isEmpty())
+                QCOMPARE(figure->toolTip(), figure->text());
+            else
+                QVERIFY(figure->isWhole() && figure->shownPixelSize() == figure->font().pixelSize());
+        }
+        const qint64 percent = qint64(written) * 100 / goal;
+        QCOMPARE(page->dayCard()->ring()->label()->toolTip(),
+                 percent > 999 ? QStringLiteral("完成了%1%").arg(percent) : QString());
+        QVERIFY(page->dayCard()->ring()->label()->isWhole());
     }
 
     void moodCard_data()
@@ -205,6 +232,31 @@ private slots:
         store(notes);
         QVERIFY(openPage());
         QCOMPARE(page->feelingCard()->shownPictures(), pictures);
+    }
+
+    void goalRefusalSaysWhy_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("goal"); // 0: refused
+        QTest::addColumn<QString>("refusal");
+        const QString range = QStringLiteral("目标需在 1 到 2147483647 之间");
+        QTest::newRow("word") << "lots" << 0 << "请输入整数";
+        QTest::newRow("fraction") << "1.5" << 0 << "请输入整数";
+        QTest::newRow("integer too large") << "99999999999" << 0 << range;
+        QTest::newRow("just too large") << "2147483648" << 0 << range;
+        QTest::newRow("zero") << "0" << 0 << range;
+        QTest::newRow("negative") << "-5" << 0 << range;
+        QTest::newRow("largest") << "2147483647" << 2147483647 << "";
+        QTest::newRow("spaces around") << " 300 " << 300 << "";
+    }
+    void goalRefusalSaysWhy()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, goal);
+        QFETCH(QString, refusal);
+        QString why;
+        QCOMPARE(StatisticsDialogUtil::parseGoal(text, &why), goal ? std::optional<int>(goal) : std::nullopt);
+        QCOMPARE(why, refusal);
     }
 
     void goalDialogRefusesAndStores()
@@ -280,6 +332,10 @@ private slots:
         QCOMPARE(barValues().last(), 12.0);
         if (view == StatisticsWidget::Week)
             QCOMPARE(barLabels().first(), QStringLiteral("第1周"));
+        if (!qEnvironmentVariableIsEmpty("TAVELLE_SHOTS")) {
+            QTest::qWait(400); // the bars grow in
+            saveShot(page.get(), QStringLiteral("statistics_view_%1.png").arg(view));
+        }
     }
 
     void barsAreRoundedAndGrowIn()

@@ -1,6 +1,7 @@
 #include "widget/cloud/chain_progress_row.h"
 
 #include "cloud/base_cloud_manager.h"
+#include "widget/category/elided_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,7 +15,8 @@ ChainProgressRow::ChainProgressRow(BaseCloudManager *manager, QWidget *parent) :
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    m_step = new QLabel(this);
+    // A long step text ("压缩 12.3 MB / 45.6 MB") is cut, never widens the card.
+    m_step = new ElidedLabel(QString(), this);
     QFont font = m_step->font();
     font.setPixelSize(12);
     m_step->setFont(font);

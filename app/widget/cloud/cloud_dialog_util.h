@@ -5,6 +5,7 @@
 
 #include <QFuture>
 #include <QList>
+#include <QString>
 #include <functional>
 #include <optional>
 
@@ -19,13 +20,21 @@ public:
     // When set, answers instead of showing the confirmation (tests).
     static std::function<bool()> confirmAnswer;
 
+    // Tries an account against its server; fails with the reason in words.
+    using LoginCheck = std::function<QFuture<void>(const WebDavInfo &)>;
+
     // "登录WebDav": preset addresses, address, user name, hidden password; the new record, or
-    // nothing when closed otherwise. Does not block. (webdav_login_dialog.cpp)
-    static QFuture<std::optional<WebDavInfo>> showWebDavLoginDialog(QWidget *parent, const std::optional<WebDavInfo> &record);
+    // nothing when closed otherwise. Does not block. With `check`, "登录" tries the account while
+    // the dialog stays open: a failure is said in the dialog and the fields keep what was typed;
+    // the dialog answers only an account that passed. (webdav_login_dialog.cpp)
+    static QFuture<std::optional<WebDavInfo>> showWebDavLoginDialog(QWidget *parent, const std::optional<WebDavInfo> &record,
+                                                                    LoginCheck check = {});
     // "选择恢复文件": one row per backup (name, date); the tapped item, or nothing. (webdav_list_dialog.cpp)
     static QFuture<std::optional<AssetItem>> showWebdavList(QWidget *parent, const QList<AssetItem> &items);
 
-    // When set, answer instead of showing the dialogs (tests).
+    // When set, answer instead of showing the dialogs (tests). An answer that fails the login
+    // check ends the login like closing the dialog; lastLoginFailure then holds the reason.
     static std::function<std::optional<WebDavInfo>(const std::optional<WebDavInfo> &)> loginAnswer;
+    static QString lastLoginFailure;
     static std::function<std::optional<AssetItem>(const QList<AssetItem> &)> listAnswer;
 };

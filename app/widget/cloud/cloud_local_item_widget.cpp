@@ -4,10 +4,14 @@
 #include "cloud/local_manager.h"
 #include "cloud/ui_handler.h"
 #include "platform/platform.h"
+#include "utils/backup_folders.h"
 #include "utils/future_util.h"
+#include "utils/snake_util.h"
 #include "widget/cloud/chain_progress_row.h"
 
+#include <QPointer>
 #include <QPushButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 CloudLocalItemWidget::CloudLocalItemWidget(const CloudInfo &info, LocalManager *manager, QWidget *parent)
@@ -40,13 +44,22 @@ void CloudLocalItemWidget::doBackup()
         ui->onFailed(QStringLiteral("备份失败: ") + QString::fromUtf8(e.what()));
         return;
     }
-    const QString folder = Platform::instance().chooseFolderIn(this, QString(), AppPath::getDocumentDir());
+    const QString folder = Platform::instance().chooseFolderIn(this, QString(), BackupFolders::startFolder());
     if (folder.isEmpty())
         return;
-    item.backupInfo.backupZipPath = folder + QLatin1Char('/') + AppPath::getBackupZipName();
-    // Success shows nothing: the archive is in the folder the user chose.
+    BackupFolders::remember(folder);
+    const QString name = AppPath::getBackupZipName();
+    item.backupInfo.backupZipPath = folder + QLatin1Char('/') + name;
     whenReady(
-        this, m_manager->backup(item), [](const InterceptorResp &) {},
+        this, m_manager->backup(item),
+        [this, folder, name](const InterceptorResp &) {
+            // The offer holds the card only as a guarded pointer: it stays safe when the card goes.
+            SnakeUtil::showWithAction(this, QStringLiteral("备份成功: ") + name, QStringLiteral("打开文件夹"),
+                                      [folder, card = QPointer<QWidget>(this)] {
+                                          if (!Platform::instance().openUrl(QUrl::fromLocalFile(folder)) && card)
+                                              SnakeUtil::show(card, QStringLiteral("无法打开文件夹"));
+                                      });
+        },
         [this](const QString &cause) {
             m_manager->handler()->onFailed(m_manager->lastRunCancelled() ? QStringLiteral("已取消备份")
                                                                          : QStringLiteral("备份失败: ") + cause);

@@ -122,9 +122,6 @@ void CloudWebdavItemWidget::updateActions()
     const bool running = m_manager->isRunning();
     const bool idle = !m_talking && !running;
     m_login->setEnabled(idle);
-    // The progress row takes the date line's room while a chain runs (the card's height is fixed).
-    if (m_line)
-        m_line->setVisible(!running);
     if (m_signOut)
         m_signOut->setEnabled(idle);
     m_backup->setEnabled(idle);
@@ -134,29 +131,38 @@ void CloudWebdavItemWidget::updateActions()
 void CloudWebdavItemWidget::showLoginLogic()
 {
     qCDebug(lcWebDav) << "登录";
-    whenReady(this, CloudDialogUtil::showWebDavLoginDialog(this, storedRecord()),
-              [this](const std::optional<WebDavInfo> &answer) {
-        if (!answer) {
-            SnakeUtil::show(this, QStringLiteral("登录信息为空，登录Webdav失败"));
-            return;
-        }
-        // Checked against the server before it is kept, so a typo shows now and not at the
-        // first backup.
-        auto api = std::make_shared<WebDavImpl>(answer, std::make_shared<PathImpl>());
+    // Checked against the server while the dialog is open, so a typo shows there and not at the
+    // first backup; the access object of the account that passed is kept.
+    auto checked = std::make_shared<std::shared_ptr<WebDavImpl>>();
+    CloudDialogUtil::LoginCheck check = [checked](const WebDavInfo &info) -> QFuture<void> {
+        auto api = std::make_shared<WebDavImpl>(info, std::make_shared<PathImpl>());
         if (!api->login()) {
-            SnakeUtil::show(this, QStringLiteral("登录失败: 网址无效"));
+            auto refused = startedPromise<void>();
+            failPromise(refused, QStringLiteral("网址无效"));
+            return refused->future();
+        }
+        *checked = api;
+        return api->check();
+    };
+    whenReady(this, CloudDialogUtil::showWebDavLoginDialog(this, storedRecord(), check),
+              [this, checked](const std::optional<WebDavInfo> &answer) {
+        if (!answer || !*checked) {
+            const QString failure = CloudDialogUtil::lastLoginFailure;
+            SnakeUtil::show(this, answer || failure.isEmpty() ? QStringLiteral("登录信息为空，登录Webdav失败")
+                                                              : QStringLiteral("登录失败: ") + failure);
             return;
         }
-        setTalking(true);
-        whenReady(this, api->check(), [this, api, record = *answer] {
-            setTalking(false);
+        // A login that reached the server is a use of the account: the card shows its date.
+        WebDavInfo record = *answer;
+        record.lastLoginTime = Platform::instance().nowMs();
+        try {
             DevaDiru::instance().putWebDav(record);
-            m_manager->setCloudApi(api);
-            buildCloudInfo();
-        }, [this, api](const QString &cause) {
-            setTalking(false);
-            SnakeUtil::show(this, QStringLiteral("登录失败: ") + cause);
-        });
+        } catch (const std::exception &e) {
+            SnakeUtil::show(this, QStringLiteral("登录失败: ") + QString::fromUtf8(e.what()));
+            return;
+        }
+        m_manager->setCloudApi(*checked);
+        buildCloudInfo();
     });
 }
 

@@ -3,7 +3,9 @@
 #include "model/cloud_info.h"
 #include "widget/cloud/cloud_item_route_widget.h"
 
+#include <QEvent>
 #include <QLabel>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -30,28 +32,56 @@ CloudWidget::CloudWidget(QWidget *parent) : QWidget(parent)
     title->setFont(font);
     layout->addWidget(title);
     layout->addSpacing(50);
-    m_grid = new QWidget(this);
-    layout->addWidget(m_grid, 1);
+    // The cards keep their whole content: a row grows when a card needs more than the cell's
+    // shape (a running chain's progress row, the signed-in account), and the page scrolls when
+    // the rows outgrow it.
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("cloudScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    m_grid = new QWidget(scroll);
+    m_grid->setAutoFillBackground(false);
+    scroll->setWidget(m_grid);
+    layout->addWidget(scroll, 1);
     for (const CloudInfo &info : CloudInfo::cards())
         m_cells.append(new CloudItemRouteWidget(info, m_grid));
+    // Resizes of the grid, and size changes of the cards inside it (they post a layout request
+    // to the grid, which has no layout of its own).
+    m_grid->installEventFilter(this);
 }
 
-void CloudWidget::resizeEvent(QResizeEvent *event)
+bool CloudWidget::eventFilter(QObject *watched, QEvent *event)
 {
-    QWidget::resizeEvent(event);
-    layoutGrid();
+    if (watched == m_grid && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
+        layoutGrid();
+    return QWidget::eventFilter(watched, event);
 }
 
-// As many columns as cells of at most 375 fit, sharing the width, each keeping the 375:258 shape.
+// As many columns as cells of at most 375 fit, sharing the width, each at least of the 375:258
+// shape and as high as its card needs; the cells of a row share its height.
 void CloudWidget::layoutGrid()
 {
+    if (m_laying)
+        return;
+    m_laying = true;
     const int width = qMax(1, m_grid->width());
     const int columns = qMax(1, int(std::ceil(double(width) / (kMaxCellWidth + kGap))));
     const int cellWidth = (width - (columns - 1) * kGap) / columns;
-    const int cellHeight = cellWidth * kCellHeight / kMaxCellWidth;
-    for (int i = 0; i < m_cells.size(); ++i) {
-        const int row = i / columns;
-        const int column = i % columns;
-        m_cells[i]->setGeometry(column * (cellWidth + kGap), row * (cellHeight + kGap), cellWidth, cellHeight);
+    const int shapeHeight = cellWidth * kCellHeight / kMaxCellWidth;
+    int top = 0;
+    for (int first = 0; first < m_cells.size(); first += columns) {
+        int rowHeight = shapeHeight;
+        for (int i = first; i < qMin(first + columns, int(m_cells.size())); ++i) {
+            QWidget *cell = m_cells[i];
+            rowHeight = qMax(rowHeight, cell->hasHeightForWidth() ? cell->heightForWidth(cellWidth)
+                                                                  : cell->sizeHint().height());
+        }
+        for (int i = first; i < qMin(first + columns, int(m_cells.size())); ++i)
+            m_cells[i]->setGeometry((i - first) * (cellWidth + kGap), top, cellWidth, rowHeight);
+        top += rowHeight + kGap;
     }
+    m_grid->setMinimumHeight(qMax(0, top - kGap));
+    m_laying = false;
 }

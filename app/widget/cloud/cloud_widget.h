@@ -14,11 +14,12 @@ public:
     QList<CloudItemRouteWidget *> cells() const { return m_cells; }
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void layoutGrid();
 
     QWidget *m_grid;
+    bool m_laying = false;
     QList<CloudItemRouteWidget *> m_cells;
 };

@@ -2,6 +2,7 @@
 #include "widget/cloud/cloud_dialog_util.h"
 
 #include "config/app_config.h"
+#include "utils/future_util.h"
 #include "utils/snake_util.h"
 
 #include <QComboBox>
@@ -14,6 +15,7 @@
 #include <QVBoxLayout>
 
 std::function<std::optional<WebDavInfo>(const std::optional<WebDavInfo> &)> CloudDialogUtil::loginAnswer;
+QString CloudDialogUtil::lastLoginFailure;
 
 namespace {
 
@@ -37,7 +39,8 @@ QLineEdit *field(const QString &name, const QString &text, QWidget *parent)
 } // namespace
 
 QFuture<std::optional<WebDavInfo>> CloudDialogUtil::showWebDavLoginDialog(QWidget *parent,
-                                                                          const std::optional<WebDavInfo> &record)
+                                                                          const std::optional<WebDavInfo> &record,
+                                                                          LoginCheck check)
 {
     auto promise = std::make_shared<QPromise<std::optional<WebDavInfo>>>();
     QFuture<std::optional<WebDavInfo>> future = promise->future();
@@ -48,8 +51,18 @@ QFuture<std::optional<WebDavInfo>> CloudDialogUtil::showWebDavLoginDialog(QWidge
         promise->addResult(answer);
         promise->finish();
     };
+    lastLoginFailure.clear();
     if (loginAnswer) {
-        finish(loginAnswer(record));
+        const std::optional<WebDavInfo> answer = loginAnswer(record);
+        if (!answer || !check) {
+            finish(answer);
+            return future;
+        }
+        whenReady(parent, check(*answer), [finish, answer] { finish(answer); },
+                  [finish](const QString &cause) {
+                      lastLoginFailure = cause;
+                      finish(std::nullopt);
+                  });
         return future;
     }
 
@@ -102,10 +115,18 @@ QFuture<std::optional<WebDavInfo>> CloudDialogUtil::showWebDavLoginDialog(QWidge
     login->setObjectName(QStringLiteral("login"));
     login->setFixedHeight(36);
     layout->addWidget(login);
+    // What the last try said: "正在登录…", or why the server refused.
+    auto *status = new QLabel(content);
+    status->setObjectName(QStringLiteral("loginStatus"));
+    status->setWordWrap(true);
+    status->setTextFormat(Qt::PlainText);
+    status->setStyleSheet(QStringLiteral("color: #D32F2F;"));
+    status->hide();
+    layout->addWidget(status);
     layout->addStretch(1);
 
     QObject::connect(presets, &QComboBox::activated, url, [presets, url](int index) { url->setText(presets->itemText(index)); });
-    QObject::connect(login, &QPushButton::clicked, dialog, [dialog, url, account, password, finish] {
+    QObject::connect(login, &QPushButton::clicked, dialog, [dialog, url, account, password, login, status, finish, check] {
         // The texts are kept as typed, only checked for emptiness.
         if (url->text().isEmpty())
             return SnakeUtil::show(dialog, QStringLiteral("url不能为空"));
@@ -113,8 +134,25 @@ QFuture<std::optional<WebDavInfo>> CloudDialogUtil::showWebDavLoginDialog(QWidge
             return SnakeUtil::show(dialog, QStringLiteral("用户名不能为空"));
         if (password->text().isEmpty())
             return SnakeUtil::show(dialog, QStringLiteral("密码不能为空"));
-        finish(WebDavInfo{url->text(), account->text(), password->text(), -1});
-        dialog->accept();
+        const WebDavInfo info{url->text(), account->text(), password->text(), -1};
+        if (!check) {
+            finish(info);
+            dialog->accept();
+            return;
+        }
+        login->setEnabled(false);
+        status->setStyleSheet(QStringLiteral("color: #757575;"));
+        status->setText(QStringLiteral("正在登录…"));
+        status->show();
+        whenReady(dialog, check(info), [dialog, finish, info] {
+            finish(info);
+            dialog->accept();
+        }, [login, status](const QString &cause) {
+            // The dialog stays with what was typed, so only the wrong part needs changing.
+            login->setEnabled(true);
+            status->setStyleSheet(QStringLiteral("color: #D32F2F;"));
+            status->setText(QStringLiteral("登录失败: ") + cause);
+        });
     });
     QObject::connect(dialog, &QDialog::rejected, dialog, [finish] { finish(std::nullopt); });
     QObject::connect(dialog, &QObject::destroyed, [finish] { finish(std::nullopt); });

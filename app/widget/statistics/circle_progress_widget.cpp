@@ -1,6 +1,7 @@
 #include "widget/statistics/circle_progress_widget.h"
 
-#include <QLabel>
+#include "widget/statistics/fit_label.h"
+
 #include <QPainter>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -30,8 +31,13 @@ CircleProgressWidget::CircleProgressWidget(int percent, QWidget *parent)
 {
     setFixedSize(kSide, kSide);
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_label = new QLabel(this);
+    // The text stays inside the stroke.
+    const int inside = int(CircleProgressPainter::kStroke) + 4;
+    layout->setContentsMargins(inside, 0, inside, 0);
+    m_label = new FitLabel(this, 9);
+    QFont font = m_label->font();
+    font.setPixelSize(13);
+    m_label->setFont(font);
     m_label->setObjectName(QStringLiteral("ringText"));
     m_label->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_label);
@@ -41,7 +47,11 @@ CircleProgressWidget::CircleProgressWidget(int percent, QWidget *parent)
 void CircleProgressWidget::setPercent(int percent)
 {
     m_painter = std::make_unique<CircleProgressPainter>(percent);
-    m_label->setText(QStringLiteral("完成了%1%").arg(percent));
+    const QString full = QStringLiteral("完成了%1%").arg(percent);
+    if (percent > kMaxShownPercent)
+        m_label->setFitText(QStringLiteral("完成了%1%+").arg(kMaxShownPercent), full);
+    else
+        m_label->setFitText(full);
     update();
 }
 

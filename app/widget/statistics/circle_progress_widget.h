@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <memory>
 
-class QLabel;
+class FitLabel;
 class QPainter;
 
 // Paints the completion arc: from 12 o'clock, clockwise through percent × 3.6 degrees (counter-
@@ -23,7 +23,8 @@ private:
     int m_percent;
 };
 
-// The day card's ring: a 113 × 113 square with "完成了N%" centred over the arc.
+// The day card's ring: a 113 × 113 square with "完成了N%" centred over the arc. Above 999 % the
+// text reads "999%+" (the tool tip has the full figure), so it stays inside the ring.
 class CircleProgressWidget : public QWidget {
     Q_OBJECT
 public:
@@ -33,6 +34,8 @@ public:
     void setPercent(int percent);
     int percent() const { return m_painter->percent(); }
     QString text() const;
+    FitLabel *label() const { return m_label; }
+    static constexpr int kMaxShownPercent = 999;
 
     static constexpr int kSide = 113;
 
@@ -41,5 +44,5 @@ protected:
 
 private:
     std::unique_ptr<CircleProgressPainter> m_painter;
-    QLabel *m_label;
+    FitLabel *m_label;
 };

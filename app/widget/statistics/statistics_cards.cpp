@@ -3,6 +3,7 @@
 #include "utils/mood_util.h"
 #include "utils/shadow_util.h"
 #include "widget/statistics/circle_progress_widget.h"
+#include "widget/statistics/fit_label.h"
 
 #include <QHBoxLayout>
 #include <QIcon>
@@ -76,8 +77,9 @@ DayTargetCard::DayTargetCard(QWidget *parent) : QFrame(parent)
     connect(m_edit, &QToolButton::clicked, this, &DayTargetCard::editRequested);
 }
 
-// A caption in light type, a gap of 18 and the value in bold type.
-QWidget *DayTargetCard::richItem(const QString &caption, QLabel *&value)
+// A caption in light type, a gap of 18 and the value in bold type. The value takes the rest of
+// the line and shrinks to fit it: a large goal stays whole (or says so in its tool tip).
+QWidget *DayTargetCard::richItem(const QString &caption, FitLabel *&value)
 {
     auto *line = new QWidget(this);
     auto *row = new QHBoxLayout(line);
@@ -86,9 +88,14 @@ QWidget *DayTargetCard::richItem(const QString &caption, QLabel *&value)
     QLabel *captionLabel = label(caption, 14, QFont::Light, line, QStringLiteral("#555555"));
     captionLabel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred); // never clipped by a long value
     row->addWidget(captionLabel);
-    value = label(QString(), 16, QFont::Bold, line, QStringLiteral("#222222"));
-    row->addWidget(value);
-    row->addStretch();
+    value = new FitLabel(line);
+    QFont f = value->font();
+    f.setPixelSize(16);
+    f.setWeight(QFont::Bold);
+    value->setFont(f);
+    value->setStyleSheet(QStringLiteral("color: #222222; background: transparent;"));
+    value->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    row->addWidget(value, 1);
     return line;
 }
 
@@ -100,9 +107,9 @@ qint64 DayTargetCard::percentOf(qint64 todayCount, int dayGoal)
 void DayTargetCard::setValues(int dayGoal, qint64 todayCount)
 {
     m_ring->setPercent(int(std::clamp<qint64>(percentOf(todayCount, dayGoal), INT_MIN, INT_MAX)));
-    m_goal->setText(QStringLiteral("%1字").arg(dayGoal));
-    m_done->setText(QString::number(todayCount));
-    m_distance->setText(QString::number(qint64(dayGoal) - todayCount));
+    m_goal->setFitText(QStringLiteral("%1字").arg(dayGoal));
+    m_done->setFitText(QString::number(todayCount));
+    m_distance->setFitText(QString::number(qint64(dayGoal) - todayCount));
 }
 
 QString DayTargetCard::goalText() const { return m_goal->text(); }

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class CircleProgressWidget;
+class FitLabel;
 class QLabel;
 class QToolButton;
 
@@ -24,17 +25,19 @@ public:
     QString goalText() const;
     QString doneText() const;
     QString distanceText() const;
+    // The three value labels: "今日目标", "当前完成", "距离目标".
+    QList<FitLabel *> valueLabels() const { return {m_goal, m_done, m_distance}; }
 
 signals:
     void editRequested();
 
 private:
-    QWidget *richItem(const QString &caption, QLabel *&value);
+    QWidget *richItem(const QString &caption, FitLabel *&value);
 
     CircleProgressWidget *m_ring;
-    QLabel *m_goal = nullptr;
-    QLabel *m_done = nullptr;
-    QLabel *m_distance = nullptr;
+    FitLabel *m_goal = nullptr;
+    FitLabel *m_done = nullptr;
+    FitLabel *m_distance = nullptr;
     QToolButton *m_edit;
 };
 

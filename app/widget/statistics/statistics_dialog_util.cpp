@@ -6,7 +6,9 @@
 #include <QLineEdit>
 #include <QPromise>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -15,13 +17,16 @@ const char *const kGoalDialogName = "goalDialog";
 
 std::optional<int> StatisticsDialogUtil::parseGoal(const QString &text, QString *refusal)
 {
+    // A whole number of any length is "an integer"; only its size can be wrong then.
+    static const QRegularExpression integer(QStringLiteral("^[+-]?[0-9]+$"));
+    const QString trimmed = text.trimmed();
     bool ok = false;
-    const int goal = text.trimmed().toInt(&ok);
+    const int goal = trimmed.toInt(&ok);
     QString why;
-    if (!ok)
+    if (!integer.match(trimmed).hasMatch())
         why = QStringLiteral("请输入整数");
-    else if (goal < 1)
-        why = QStringLiteral("目标至少为 1");
+    else if (!ok || goal < 1)
+        why = QStringLiteral("目标需在 1 到 %1 之间").arg(std::numeric_limits<int>::max());
     if (refusal)
         *refusal = why;
     return why.isEmpty() ? std::optional<int>(goal) : std::nullopt;

@@ -14,7 +14,8 @@ public:
 
     // Opens the goal dialog "今日目标" over `context` (modal, deleted when closed): one empty field
     // hinted "填入新目标", "取消" and "确定". "确定" does nothing on an empty field, refuses a text
-    // that is no whole number of at least 1 with a short message and stays open; otherwise it
+    // that is no whole number, or one outside 1 … 2147483647 (the message names the range), with a
+    // short message and stays open; otherwise it
     // closes. Completes with the number, or with none when cancelled or dismissed.
     static QFuture<std::optional<int>> buildGoalDialog(QWidget *context);
 

@@ -1,0 +1,41 @@
+#include "utils/backup_folders.h"
+
+#include "dao/box/box.h"
+#include "dao/box/box_value.h"
+#include "dao/deva_diru.h"
+#include "utils/log.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+const QString kKey = QStringLiteral("backup_folder");
+
+QString documents() { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); }
+} // namespace
+
+QString BackupFolders::startFolder()
+{
+    QString last;
+    try {
+        last = DevaDiru::instance().getSettingBox().getText(kKey, QString());
+    } catch (const std::exception &e) {
+        qCDebug(lcSettings) << "backup folder not readable:" << e.what();
+    }
+    // A folder that is gone (an unplugged disk) opens Documents instead.
+    return !last.isEmpty() && QFileInfo(last).isDir() ? last : documents();
+}
+
+void BackupFolders::remember(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString folder = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
+    try {
+        DevaDiru::instance().getSettingBox().put(kKey, BoxValue::text(QDir::cleanPath(folder)));
+    } catch (const std::exception &e) {
+        qCDebug(lcSettings) << "backup folder not stored:" << e.what();
+    }
+}
+
+QString BackupFolders::restoreFilter() { return QStringLiteral("备份文件 (*.zip *.json)"); }
