@@ -7,6 +7,7 @@
 #include "support/fake_platform.h"
 #include "support/local_http_server.h"
 #include "utils/await.h"
+#include "utils/snake_util.h"
 #include "widget/category/category_card_delegate.h"
 #include "widget/category/category_grid_view.h"
 #include "widget/category/category_list_model.h"
@@ -362,19 +363,35 @@ private slots:
         QCOMPARE(live[2].categoryId, 2000);
     }
 
-    // The page never sits without a category (or without its add button): the default one
-    // comes back at once.
-    void deletingTheLastCategoryCreatesTheDefaultAtOnce()
+    // The last category is kept, with its id, and the user is told why; of two quick deletes of
+    // the last two, the second is refused the same way.
+    void theLastCategoryIsKept_data()
     {
-        store({makeCategory(1000, "旅行")});
-        QVERIFY(openPage(1));
+        QTest::addColumn<QList<int>>("menuRows"); // rows chosen for "删除", in order, at once
+        QTest::addColumn<QList<qint64>>("left");
+        QTest::newRow("the only one") << QList<int>{0} << QList<qint64>{1000};
+        QTest::newRow("two quick deletes of two") << QList<int>{0, 1} << QList<qint64>{1000};
+    }
+    void theLastCategoryIsKept()
+    {
+        QFETCH(QList<int>, menuRows);
+        QFETCH(QList<qint64>, left);
+        if (menuRows.size() == 1)
+            store({makeCategory(1000, "旅行")});
+        else
+            store({makeCategory(1000, "旅行"), makeCategory(2000, "工作")});
+        QVERIFY(openPage(menuRows.size()));
         platform->fixedNow = 9000;
-        menu(0, 0);
-        QTRY_COMPARE(stored().size(), 1);
+        for (const int row : menuRows)
+            menu(row, 0);
+        QTRY_COMPARE(SnakeUtil::currentMessage(grid()), QStringLiteral("至少保留一个分类"));
         QTRY_COMPARE(grid()->model()->rowCount(), 1);
-        QCOMPARE(grid()->model()->at(0).categoryName, QStringLiteral("默认分类"));
-        QCOMPARE(stored()[0].id, 9000);
-        QVERIFY(!grid()->isShowingProgress());
+        QTest::qWait(0);
+        QList<qint64> ids;
+        for (const Category &c : stored())
+            ids << c.id;
+        QCOMPARE(ids, left);
+        QCOMPARE(grid()->model()->at(0).id, left.first());
         QVERIFY(grid()->addButton()->isVisible());
         QCOMPARE(grid()->headerLabel()->text(), QStringLiteral("所有分类 1"));
     }

@@ -14,6 +14,7 @@
 #include "widget/common/editor_pickers/markdown_dialog_util.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +28,7 @@
 #include <ctime>
 
 Q_DECLARE_METATYPE(std::optional<QString>)
+Q_DECLARE_METATYPE(std::optional<QDate>)
 
 namespace {
 
@@ -346,6 +348,52 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QTest::mouseClick(calendar->view()->viewport(), Qt::LeftButton, {}, cellOf(calendar, outside));
         QVERIFY(!dialog.chosenDay());
+    }
+
+    // The keys alone pick a day: arrows a day or a week, PageUp/PageDown a month, Return
+    // chooses, Esc closes with nothing; the ends of the range hold.
+    void calendarByKeyboard_data()
+    {
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<bool>("closeWithReturn");
+        QTest::addColumn<std::optional<QDate>>("chosen");
+        QTest::newRow("right, down") << QDate(2024, 3, 10) << QList<int>{Qt::Key_Right, Qt::Key_Down} << true
+                                     << std::optional<QDate>(QDate(2024, 3, 18));
+        QTest::newRow("left, up into February") << QDate(2024, 3, 3) << QList<int>{Qt::Key_Left, Qt::Key_Up} << true
+                                                << std::optional<QDate>(QDate(2024, 2, 24));
+        QTest::newRow("page down, page down, page up") << QDate(2024, 1, 31)
+                                                       << QList<int>{Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_PageUp}
+                                                       << true << std::optional<QDate>(QDate(2024, 2, 29));
+        QTest::newRow("stops at the first day") << QDate(2010, 10, 17) << QList<int>{Qt::Key_Left, Qt::Key_Left, Qt::Key_Up}
+                                                << true << std::optional<QDate>(QDate(2010, 10, 16));
+        QTest::newRow("esc closes with nothing") << QDate(2024, 3, 10) << QList<int>{Qt::Key_Right} << false
+                                                 << std::optional<QDate>();
+    }
+    void calendarByKeyboard()
+    {
+        QFETCH(QDate, today);
+        QFETCH(QList<int>, keys);
+        QFETCH(bool, closeWithReturn);
+        QFETCH(std::optional<QDate>, chosen);
+        platform->fixedNow = QDateTime(today, QTime(12, 0), Qt::LocalTime).toMSecsSinceEpoch();
+        QWidget host;
+        host.show();
+        auto future = MarkdownDialogUtil::showCalenderDialog(&host);
+        auto *dialog = host.findChild<CalendarDialog *>();
+        QVERIFY(dialog);
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(dialog->calendar()));
+        for (const int key : keys)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        if (closeWithReturn)
+            QCOMPARE(dialog->chosenDay(), chosen);
+        QCOMPARE(dialog->calendar()->model()->holds(dialog->focusedDay()), true); // its page is shown
+        QTest::keyClick(QApplication::focusWidget(), closeWithReturn ? Qt::Key_Return : Qt::Key_Escape);
+        QTRY_VERIFY(future.isFinished());
+        QCOMPARE(future.result(), chosen);
     }
 
     void calendarWithoutADay_data()

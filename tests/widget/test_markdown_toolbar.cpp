@@ -10,8 +10,13 @@
 #include "widget/common/editor/note_saver.h"
 #include "support/fixture_files.h"
 
+#include <QClipboard>
+#include <QDateTime>
 #include <QDialog>
 #include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
 #include <QFile>
 #include <QLineEdit>
 #include <QPointer>
@@ -21,6 +26,7 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QToolButton>
+#include <QUrl>
 
 namespace {
 const QString kTable = QStringLiteral(
@@ -280,6 +286,50 @@ private slots:
         QCOMPARE(readFile(copy), QByteArray("first picture"));
         QCOMPARE(readFile(source), QByteArray("first picture"));
         QCOMPARE(storedContent(), QStringLiteral("abc\n\n ![](assets:///image/a.png)"));
+    }
+
+    // Ctrl+V of a picture adds it like the picture button: image data becomes a PNG in the
+    // picture folder, a copied picture file is copied; plain text still pastes as text.
+    void pastedPictureIsAddedLikeThePictureButton_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("image data") << "image";
+        QTest::newRow("image data beside text") << "image+text";
+        QTest::newRow("picture file") << "file";
+        QTest::newRow("text") << "text";
+    }
+    void pastedPictureIsAddedLikeThePictureButton()
+    {
+        QFETCH(QString, kind);
+        platform->fixedNow = QDateTime(QDate(2024, 3, 5), QTime(9, 5, 30, 123), Qt::LocalTime).toMSecsSinceEpoch();
+        open(QStringLiteral("abc"));
+        QImage image(4, 3, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        auto *mime = new QMimeData;
+        if (kind.startsWith(QLatin1String("image")))
+            mime->setImageData(image);
+        if (kind.endsWith(QLatin1String("text")))
+            mime->setText(QStringLiteral("words"));
+        const QString source = files->filePath(QStringLiteral("b.png"));
+        if (kind == QLatin1String("file")) {
+            QVERIFY(image.save(source));
+            mime->setUrls({QUrl::fromLocalFile(source)});
+            mime->setText(source);
+        }
+        QGuiApplication::clipboard()->setMimeData(mime);
+        placeCursor(3, 3);
+        QVERIFY(editor()->canPaste());
+        editor()->paste();
+
+        if (kind == QLatin1String("text")) {
+            QTRY_COMPARE(storedContent(), QStringLiteral("abcwords"));
+            return;
+        }
+        const QString name = kind == QLatin1String("file") ? QStringLiteral("b.png") : QStringLiteral("paste-20240305-090530-123.png");
+        QTRY_COMPARE(storedContent(), QStringLiteral("abc\n\n ![](assets:///image/") + name + QLatin1Char(')'));
+        const QImage stored(AppAssetPath::getImage() + name);
+        QCOMPARE(stored.size(), QSize(4, 3));
+        QCOMPARE(stored.pixelColor(1, 1), QColor(Qt::red));
     }
 
     // A picture already in the folder (how "本地图片" hands it over) is its own copy; the

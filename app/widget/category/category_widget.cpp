@@ -6,6 +6,7 @@
 #include "dao/category_dao.h"
 #include "utils/future_util.h"
 #include "utils/log.h"
+#include "utils/snake_util.h"
 #include "widget/category/category_card_delegate.h"
 #include "widget/category/category_cover.h"
 #include "widget/category/category_grid_view.h"
@@ -174,14 +175,28 @@ void CategoryWidget::menuCallback(int position, int value)
 
 void CategoryWidget::deleteAt(int position)
 {
+    // The last category stays (with its id, cover and notes) rather than coming back as a new
+    // default one; deletes still on their way count as done.
+    if (m_model->rowCount() - m_pendingDeletes <= 1) {
+        SnakeUtil::show(this, QStringLiteral("至少保留一个分类"));
+        return;
+    }
     const qint64 id = m_model->at(position).id;
+    ++m_pendingDeletes;
     // Only the category row goes: its notes keep their categoryId and stay in the all-notes list.
-    whenReady(this, categoryDao().remove(id), [this, id](int) {
-        m_model->removeAt(m_model->rowOfId(id));
-        if (m_model->rowCount() == 0)
-            return addDefaultCategory();
-        rebuild();
-    });
+    whenReady(
+        this, categoryDao().remove(id),
+        [this, id](int) {
+            --m_pendingDeletes;
+            m_model->removeAt(m_model->rowOfId(id));
+            if (m_model->rowCount() == 0)
+                return addDefaultCategory();
+            rebuild();
+        },
+        [this](const QString &cause) {
+            --m_pendingDeletes;
+            SnakeUtil::show(this, QStringLiteral("删除失败: ") + cause);
+        });
 }
 
 QDialog *CategoryWidget::showCreateDialog()

@@ -58,6 +58,7 @@ private:
 
     OpenCategory m_openCategory;
     std::shared_ptr<CategoryFieldTexts> m_texts = std::make_shared<CategoryFieldTexts>();
+    int m_pendingDeletes = 0; // deletes sent and not yet done
     CategoryListModel *m_model = nullptr;
     CategoryGridView *m_view = nullptr;
     QLabel *m_header = nullptr;

@@ -1,8 +1,11 @@
 #include "widget/common/editor/markdown_editor.h"
 
+#include <QFileInfo>
 #include <QFocusEvent>
+#include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QUrl>
 
 MarkdownEditor::MarkdownEditor(const QString &content, QWidget *parent) : QPlainTextEdit(parent)
 {
@@ -112,6 +115,45 @@ void MarkdownEditor::focusInEvent(QFocusEvent *event)
         break;
     }
     QPlainTextEdit::focusInEvent(event);
+}
+
+namespace {
+// The local picture files among the clipboard's addresses (a file copied in a file manager).
+QStringList pictureFiles(const QMimeData *source)
+{
+    static const QStringList kSuffixes{"png", "jpg", "jpeg", "gif", "bmp", "webp", "svg"};
+    QStringList out;
+    if (!source->hasUrls())
+        return out;
+    for (const QUrl &url : source->urls())
+        if (url.isLocalFile() && kSuffixes.contains(QFileInfo(url.toLocalFile()).suffix().toLower()))
+            out << url.toLocalFile();
+    return out;
+}
+} // namespace
+
+bool MarkdownEditor::canInsertFromMimeData(const QMimeData *source) const
+{
+    return source->hasImage() || !pictureFiles(source).isEmpty() || QPlainTextEdit::canInsertFromMimeData(source);
+}
+
+void MarkdownEditor::insertFromMimeData(const QMimeData *source)
+{
+    // Picture files first: a file manager's copy also carries their paths as text.
+    const QStringList files = pictureFiles(source);
+    if (!files.isEmpty()) {
+        emit pictureFilesPasted(files);
+        return;
+    }
+    // Image data with text beside it (a browser's "copy image") is the picture.
+    if (source->hasImage()) {
+        const QImage image = qvariant_cast<QImage>(source->imageData());
+        if (!image.isNull()) {
+            emit pictureImagePasted(image);
+            return;
+        }
+    }
+    QPlainTextEdit::insertFromMimeData(source);
 }
 
 void MarkdownEditor::dropEvent(QDropEvent *event)

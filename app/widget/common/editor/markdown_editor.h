@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QImage>
 #include <QPlainTextEdit>
+#include <QStringList>
 #include <optional>
 #include <utility>
 
@@ -28,12 +30,20 @@ public:
     // Shows `text` as if newly opened: no usable cursor afterwards.
     void setTextByCode(const QString &text);
 
+signals:
+    // A picture was pasted (or dropped): image data, or local picture files. The field itself
+    // inserts no text for it; the page adds it the way the picture button does.
+    void pictureImagePasted(const QImage &image);
+    void pictureFilesPasted(const QStringList &paths);
+
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    bool canInsertFromMimeData(const QMimeData *source) const override;
+    void insertFromMimeData(const QMimeData *source) override;
 
 private:
     void dropCursor();

@@ -61,6 +61,9 @@ MarkdownEditorWrapWidget::MarkdownEditorWrapWidget(NotePtr note, bool hasRow, QW
 
     m_toolBar = new MarkdownToolBar(m_content, this);
     m_layout->addWidget(m_toolBar);
+    // A pasted picture goes in like one chosen with the picture button.
+    connect(m_editor, &MarkdownEditor::pictureImagePasted, m_toolBar, &MarkdownToolBar::addPastedImage);
+    connect(m_editor, &MarkdownEditor::pictureFilesPasted, m_toolBar, &MarkdownToolBar::addPastedFiles);
     m_layout->addSpacing(5);
     m_layout->addWidget(new ThinLine(this));
     m_layout->addWidget(m_editor, 1);

@@ -1,16 +1,22 @@
 #include "widget/common/editor/markdown_tool_bar.h"
 
 #include "app_proxy/app_path.h"
+#include "utils/clock.h"
 #include "utils/log.h"
 #include "utils/shortcuts.h"
+#include "utils/snake_util.h"
 #include "widget/category/category_dialog_util.h"
 #include "widget/common/editor/markdown_content_controller.h"
 #include "widget/common/editor/toolbar_icons.h"
 
+#include <QDateTime>
 #include <QDialog>
-#include <algorithm>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QImage>
+#include <QSaveFile>
+#include <algorithm>
+#include <stdexcept>
 #include <QToolButton>
 
 const QString MarkdownToolBar::kTableTemplate = QStringLiteral(
@@ -142,6 +148,37 @@ QDialog *MarkdownToolBar::buildSelectPictureDialog()
         CategoryDialogUtil::selectPictureDialog(this, [this](const QString &text) { return addPicture(text); });
     dialog->open();
     return dialog;
+}
+
+bool MarkdownToolBar::addPastedImage(const QImage &image)
+{
+    QString path;
+    try {
+        const QString folder = AppAssetPath::getImage();
+        const QString stamp = QDateTime::fromMSecsSinceEpoch(nowMs()).toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+        path = folder + QStringLiteral("paste-%1.png").arg(stamp);
+        for (int n = 2; QFileInfo::exists(path); ++n)
+            path = folder + QStringLiteral("paste-%1-%2.png").arg(stamp).arg(n);
+        // All or nothing: a failed write leaves no half picture behind.
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit())
+            throw std::runtime_error(file.errorString().toStdString());
+    } catch (const std::exception &e) {
+        qCWarning(lcEditor) << "pasted picture not saved:" << e.what();
+        SnakeUtil::show(this, QStringLiteral("图片保存失败"));
+        return false;
+    }
+    if (addPicture(path))
+        return true;
+    SnakeUtil::show(this, QStringLiteral("图片保存失败"));
+    return false;
+}
+
+void MarkdownToolBar::addPastedFiles(const QStringList &paths)
+{
+    for (const QString &path : paths)
+        if (!addPicture(path))
+            SnakeUtil::show(this, QStringLiteral("图片复制失败: ") + QFileInfo(path).fileName());
 }
 
 bool MarkdownToolBar::addPicture(const QString &text)

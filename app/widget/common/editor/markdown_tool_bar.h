@@ -5,6 +5,7 @@
 
 class MarkdownContentController;
 class QDialog;
+class QImage;
 class QKeySequence;
 class QToolButton;
 
@@ -29,6 +30,10 @@ public:
     // The dialog's callback: a web link ("http…") or a local picture file, added as a Markdown
     // picture at the end of the body. False (nothing added) when the file cannot be copied.
     bool addPicture(const QString &text);
+    // A pasted picture: image data is saved as a PNG file in the picture folder, files are
+    // copied there; each is then added like addPicture. A failure is told in the message bar.
+    bool addPastedImage(const QImage &image);
+    void addPastedFiles(const QStringList &paths);
     // The table template, after a blank line unless the text before it ends with one.
     void addTable();
     // "[selected words]()" (an empty selection gives "[链接]()"), the cursor between the brackets.

@@ -41,6 +41,9 @@ CalendarDialog::CalendarDialog(const QDate &today, QWidget *parent)
     layout->addLayout(buttons);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
+    // The keys work at once: arrows and PageUp/PageDown move the day, Return chooses it
+    // ("确定" is the default button), Esc closes.
+    m_calendar->setFocus();
 }
 
 QDate CalendarDialog::focusedDay() const { return m_calendar->focusedDay(); }

@@ -39,6 +39,8 @@ public:
     QDate pageStart() const { return m_start; }
     QDate pageEnd() const { return m_start.addDays(7 * m_weeks - 1); }
     bool holds(const QDate &day) const;
+    // The day lies in the range that may be picked.
+    bool allows(const QDate &day) const { return day >= m_first && day <= m_last; }
     QDate dateAt(const QModelIndex &index) const;
     QModelIndex indexOf(const QDate &day) const;
     // The month the title names: the month of a month page, otherwise the one most of the page lies in.

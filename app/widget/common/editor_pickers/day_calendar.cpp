@@ -5,6 +5,7 @@
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -106,7 +107,40 @@ DayCalendar::DayCalendar(const QDate &today, const QDate &first, const QDate &la
         if (index.flags().testFlag(Qt::ItemIsEnabled))
             emit dayTapped(m_model->dateAt(index));
     });
+    setFocusPolicy(Qt::StrongFocus);
     pageChanged();
+}
+
+void DayCalendar::keyPressEvent(QKeyEvent *event)
+{
+    QDate day;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        day = m_focused.addDays(-1);
+        break;
+    case Qt::Key_Right:
+        day = m_focused.addDays(1);
+        break;
+    case Qt::Key_Up:
+        day = m_focused.addDays(-7);
+        break;
+    case Qt::Key_Down:
+        day = m_focused.addDays(7);
+        break;
+    case Qt::Key_PageUp:
+        day = m_focused.addMonths(-1);
+        break;
+    case Qt::Key_PageDown:
+        day = m_focused.addMonths(1);
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    // The keys stop at the ends of the range rather than jumping over them.
+    if (m_model->allows(day))
+        emit dayTapped(day);
 }
 
 QAbstractButton *DayCalendar::formatButton(CalendarPageModel::Format format) const

@@ -32,7 +32,12 @@ public:
     void setFormat(CalendarPageModel::Format format);
 
 signals:
+    // A day was tapped, or reached with the keys (arrows a day or a week, PageUp and PageDown a
+    // month); Return and Esc are left to the dialog around it.
     void dayTapped(const QDate &day);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void pageChanged();
