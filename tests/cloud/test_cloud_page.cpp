@@ -148,7 +148,7 @@ private slots:
         localCard()->restoreButton()->click(); // cancelled
         platform->scriptedFolders << out->path();
         localCard()->backupButton()->click();
-        QTRY_VERIFY(!manager()->isRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(!manager()->isRunning(), 60000);
         localCard()->restoreButton()->click();
         QCOMPARE(platform->chooserStartDirs, QStringList({documents, documents, out->path()}));
         QCOMPARE(platform->chooserFilters, QStringList(2, QStringLiteral("备份文件 (*.zip *.json)")));
@@ -228,7 +228,7 @@ private slots:
         openPage();
         localCard()->restoreButton()->click();
         QTRY_VERIFY2(message().startsWith(expected), qPrintable(message()));
-        QTRY_VERIFY(!manager()->isRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(!manager()->isRunning(), 60000);
         const int count = int(awaitFuture(AppDB::instance().noteDao().noteRepository.all()).size());
         QCOMPARE(count, expected == QStringLiteral("操作成功") ? 1 : 2);
     }

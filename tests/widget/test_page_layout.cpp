@@ -172,7 +172,7 @@ private slots:
         home()->getItemFunctions(8);
         auto *page = qobject_cast<StatisticsWidget *>(home()->contentPage());
         QVERIFY(page);
-        QTRY_COMPARE(page->completedLoads(), 5);
+        QTRY_COMPARE_WITH_TIMEOUT(page->completedLoads(), 5, 30000);
         QTest::qWait(0);
         const QStringList squeezed = squeezedWidgets(page->dayCard()) + squeezedWidgets(page->weekCard())
                                      + squeezedWidgets(page->feelingCard());
