@@ -55,6 +55,9 @@ cat = {"id": 5, "categoryName": "书", "categoryCover": "/home/u/.local/share/Ta
 tables = {"version": 2, "platform": "linux", "tables": [{"name": "note", "data": [note]}, {"name": "category", "data": [cat]}]}
 put("restore_json", "full.json", json.dumps(tables, ensure_ascii=False, separators=(",", ":")))
 put("restore_json", "null_tables.json", '{"version":2,"tables":[{"name":"note","data":null},{"name":"category","data":[]}]}')
+# Just within and just past the nesting the reader takes, escapes inside strings.
+put("restore_json", "depth.json", '{"tables":[{"name":"x","data":[{"a":[[1]]}]}],"e":"\\"[[[[[[[[[\\\\"}')
+put("restore_json", "too_deep.json", '{"tables":[{"name":"x","data":[{"a":[[[[1]]]]}]}]}')
 
 # Zip archives: a backup, and the hostile names the unzip must refuse.
 def zipped(entries):

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLoggingCategory>
 #include <QStorageInfo>
 #include <memory>
@@ -42,18 +43,21 @@ struct Entry {
     qint64 size = 0;
 };
 
-// Sorted, so the same folder always gives the same archive.
-void walk(const QDir &root, const QString &dir, QList<Entry> &out, qint64 &bytes)
+// Sorted, so the same folder always gives the same archive. `prefix` is the entry name of `dir`
+// ("" or ending in "/"); `grafts` maps a cleaned folder path to the folder its content is read from.
+void walk(const QString &dir, const QString &prefix, const QHash<QString, QString> &grafts, QList<Entry> &out,
+          qint64 &bytes)
 {
     const QFileInfoList infos = QDir(dir).entryInfoList(QDir::Dirs | QDir::Files | QDir::Hidden | QDir::System |
                                                          QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo &info : infos) {
         if (info.isSymLink())
             continue;
-        const QString relative = root.relativeFilePath(info.absoluteFilePath());
+        const QString relative = prefix + info.fileName();
         if (info.isDir()) {
             out.append({info.absoluteFilePath(), relative + QLatin1Char('/'), true, 0});
-            walk(root, info.absoluteFilePath(), out, bytes);
+            const QString source = grafts.value(QDir::cleanPath(info.absoluteFilePath()), info.absoluteFilePath());
+            walk(source, relative + QLatin1Char('/'), grafts, out, bytes);
         } else if (info.isFile() && !info.fileName().endsWith(QLatin1String(".DS_Store"))) {
             out.append({info.absoluteFilePath(), relative, false, info.size()});
             bytes += info.size();
@@ -82,15 +86,18 @@ void setAttributes(zip_t *za, zip_uint64_t index, const Entry &e)
 } // namespace
 
 void AppArchive::zip(const QString &folderPath, const QString &zipPath, const Progress &progress,
-                     const Cancelled &cancelled)
+                     const Cancelled &cancelled, const QList<Graft> &grafts)
 {
     qCDebug(lcArchive).noquote() << "zip " + folderPath + " =>" + zipPath;
     const QDir root(folderPath);
     if (!root.exists())
         throw AppError(QStringLiteral("要打包的文件夹不存在: %1").arg(folderPath));
+    QHash<QString, QString> graftMap;
+    for (const Graft &g : grafts)
+        graftMap.insert(QDir::cleanPath(QFileInfo(g.inside).absoluteFilePath()), g.source);
     QList<Entry> entries;
     qint64 total = 0;
-    walk(root, root.absolutePath(), entries, total);
+    walk(root.absolutePath(), QString(), graftMap, entries, total);
 
     int code = 0;
     // libzip writes into a temporary file beside the target and renames it only on success.
@@ -167,11 +174,26 @@ struct Planned {
     qint64 size;
 };
 
+bool wanted(const QString &name, const QStringList &only)
+{
+    if (only.isEmpty())
+        return true;
+    for (const QString &p : only)
+        if (name == p || (p.endsWith(QLatin1Char('/')) && name.startsWith(p)))
+            return true;
+    return false;
+}
+
+QString megabytes(qint64 bytes) { return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1); }
+
 // Every entry is judged before anything is written.
-QList<Planned> plan(zip_t *za, const QString &zipPath, qint64 &total)
+QList<Planned> plan(zip_t *za, const QString &zipPath, const AppArchive::Limits &limits, qint64 &total)
 {
     const zip_int64_t count = zip_get_num_entries(za, 0);
+    if (count > limits.maxEntries)
+        throw AppError(QStringLiteral("压缩包中的条目太多(%1 个, 最多 %2 个), 不是本应用的备份").arg(count).arg(limits.maxEntries));
     QList<Planned> files;
+    qint64 packedTotal = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
         zip_stat_init(&st);
@@ -187,15 +209,23 @@ QList<Planned> plan(zip_t *za, const QString &zipPath, qint64 &total)
             throw AppError(QStringLiteral("压缩包中有符号链接: %1").arg(raw));
         if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
             throw AppError(QStringLiteral("压缩包中有加密的条目: %1").arg(raw));
-        if (name.endsWith(QLatin1Char('/')))
+        if (name.endsWith(QLatin1Char('/')) || !wanted(name, limits.only))
             continue;
         const qint64 size = (st.valid & ZIP_STAT_SIZE) ? qint64(st.size) : 0;
         const qint64 packed = (st.valid & ZIP_STAT_COMP_SIZE) ? qint64(st.comp_size) : 0;
         if (size > AppArchive::kBombMinSize && size > AppArchive::kBombRatio * packed)
             throw AppError(QStringLiteral("压缩包中的条目压缩比异常(可能是压缩炸弹): %1").arg(raw));
+        if (size > limits.maxTotalBytes - total)
+            throw AppError(QStringLiteral("压缩包解压后太大(超过 %1 MB), 已拒绝").arg(megabytes(limits.maxTotalBytes)));
         total += size;
+        packedTotal += packed;
         files.append({zip_uint64_t(i), name, size});
     }
+    // Many small entries that each pass the check above can still add up to a bomb. The packed
+    // sizes are declared too: the file's own size bounds them.
+    const qint64 packedBound = qMin(packedTotal, QFileInfo(zipPath).size());
+    if (total > AppArchive::kBombMinSize && total > AppArchive::kBombRatio * packedBound)
+        throw AppError(QStringLiteral("压缩包整体压缩比异常(可能是压缩炸弹): 解压后 %1 MB").arg(megabytes(total)));
     return files;
 }
 
@@ -238,7 +268,7 @@ void extract(zip_t *za, const Planned &p, const QString &target, qint64 &done, q
 } // namespace
 
 void AppArchive::unzip(const QString &zipPath, const QString &folderPath, const Progress &progress,
-                       const Cancelled &cancelled)
+                       const Cancelled &cancelled, const Limits &limits)
 {
     qCDebug(lcArchive).noquote() << "unzip " + zipPath + " => " + folderPath;
     // libzip reads an empty file as an empty archive; nothing a backup writes looks like that.
@@ -250,7 +280,7 @@ void AppArchive::unzip(const QString &zipPath, const QString &folderPath, const 
         throw AppError(QStringLiteral("不是有效的 zip 压缩包: %1 (%2)").arg(QFileInfo(zipPath).fileName(), openError(code)));
 
     qint64 total = 0;
-    const QList<Planned> files = plan(za.get(), zipPath, total);
+    const QList<Planned> files = plan(za.get(), zipPath, limits, total);
 
     if (!QDir().mkpath(folderPath))
         throw AppError(QStringLiteral("无法创建文件夹 %1").arg(folderPath));

@@ -18,8 +18,9 @@ struct RestorePlan {
     static RestorePlan read(const QString &jsonPath);
     static RestorePlan parse(const QByteArray &json);
 
-    // Covers are absolute paths of the machine that made the backup. A cover that does not exist
-    // but names a file under an "image" folder that `newAssetsContent` holds is pointed at that
-    // file in `assetsDir` (where the pictures will be after the restore).
+    // Covers are absolute paths of the diary that made the backup. A cover in that diary's picture
+    // folder (".../assets/image/<name>") whose picture `newAssetsContent` holds is pointed at that
+    // picture in `assetsDir` (where it will be after the restore), whether or not the old path
+    // exists here.
     void relinkCovers(const QString &newAssetsContent, const QString &assetsDir);
 };

@@ -27,9 +27,9 @@ Category Category::fromJson(const nlohmann::ordered_json &map)
     using namespace json_field;
     Category c{Blank{}};
     c.id = integer(map, "id");
-    c.categoryName = text(map, "categoryName");
-    c.categoryCover = optionalText(map, "categoryCover").value_or(QString());
-    c.categoryDesc = text(map, "categoryDesc");
+    c.categoryName = text(map, "categoryName", kLineMax);
+    c.categoryCover = optionalText(map, "categoryCover", kLineMax).value_or(QString());
+    c.categoryDesc = text(map, "categoryDesc", kLineMax);
     c.noteCount = int(integer(map, "noteCount"));
     c.bgColor = integer(map, "bgColor");
     c.isDefault = int(integer(map, "isDefault"));

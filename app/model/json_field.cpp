@@ -28,14 +28,18 @@ std::optional<qint64> optionalInteger(const nlohmann::ordered_json &map, const c
     return v->get<qint64>();
 }
 
-std::optional<QString> optionalText(const nlohmann::ordered_json &map, const char *key)
+std::optional<QString> optionalText(const nlohmann::ordered_json &map, const char *key, qsizetype maxChars)
 {
     const auto *v = find(map, key);
     if (!v)
         return std::nullopt;
     if (!v->is_string())
         bad(key, "a text");
-    return QString::fromStdString(v->get_ref<const std::string &>());
+    QString s = QString::fromStdString(v->get_ref<const std::string &>());
+    if (maxChars >= 0 && s.size() > maxChars)
+        throw std::invalid_argument(std::string("key \"") + key + "\" is longer than " + std::to_string(maxChars) +
+                                    " characters");
+    return s;
 }
 
 qint64 integer(const nlohmann::ordered_json &map, const char *key)
@@ -45,9 +49,9 @@ qint64 integer(const nlohmann::ordered_json &map, const char *key)
     bad(key, "an integer");
 }
 
-QString text(const nlohmann::ordered_json &map, const char *key)
+QString text(const nlohmann::ordered_json &map, const char *key, qsizetype maxChars)
 {
-    if (auto v = optionalText(map, key))
+    if (auto v = optionalText(map, key, maxChars))
         return *v;
     bad(key, "a text");
 }

@@ -46,16 +46,16 @@ Note Note::fromJson(const nlohmann::ordered_json &map)
     using namespace json_field;
     Note n{Blank{}};
     n.id = integer(map, "id");
-    n.title = text(map, "title");
-    n.content = text(map, "content");
+    n.title = text(map, "title", kLineMax);
+    n.content = text(map, "content", kContentMax);
     n.categoryId = integer(map, "categoryId");
     n.weather = int(integer(map, "weather"));
     n.weatherLevel = int(optionalInteger(map, "weatherLevel").value_or(0));
-    n.location = text(map, "location");
+    n.location = text(map, "location", kLineMax);
     n.isRemove = int(integer(map, "isRemove"));
     n.time = integer(map, "time");
-    n.mood = text(map, "mood");
-    n.moodLevel = optionalText(map, "moodLevel").value_or(QStringLiteral("LOW"));
+    n.mood = text(map, "mood", kLineMax);
+    n.moodLevel = optionalText(map, "moodLevel", kLineMax).value_or(QStringLiteral("LOW"));
     n.contentType = int(integer(map, "contentType"));
     return n;
 }

@@ -122,6 +122,22 @@ private slots:
         QVERIFY2(report.contains("No errors detected"), report.constData());
     }
 
+    void graftedFolderIsPackedUnderItsPlace()
+    {
+        const QString root = stage();
+        const QString copied = path("copied.zip");
+        AppArchive::zip(root, copied);
+        // The pictures stay where they are; the staging folder holds only an empty folder for them.
+        QVERIFY(QDir().rename(root + "/backup/files", path("assets")));
+        QVERIFY(QDir().mkpath(root + "/backup/files"));
+        const QString grafted = path("grafted.zip");
+        AppArchive::zip(root, grafted, {}, {}, {{root + "/backup/files/", path("assets")}});
+        QCOMPARE(names(listArchive(grafted)), names(listArchive(copied)));
+        AppArchive::unzip(copied, path("a"));
+        AppArchive::unzip(grafted, path("b"));
+        QCOMPARE(treeContents(path("b")), treeContents(path("a")));
+    }
+
     void unzipRestoresTheSameFiles()
     {
         const QString root = stage();
@@ -176,6 +192,15 @@ private slots:
         QTest::newRow("symlink") << QList<ZipFixtureEntry>{{"backup/files", "/etc", true}, good} << "符号链接";
         QTest::newRow("bomb") << QList<ZipFixtureEntry>{good, {"backup/files/zeros", QByteArray(4 << 20, '\0')}}
                               << "压缩炸弹";
+        // Each entry is just at the size the per-entry check starts at; together 64 MiB from some 100 KB.
+        QList<ZipFixtureEntry> mebibytes{good};
+        for (int i = 0; i < 64; ++i)
+            mebibytes.append({QStringLiteral("backup/files/z%1").arg(i), QByteArray(1 << 20, '\0')});
+        QTest::newRow("many 1 MiB bombs") << mebibytes << "压缩炸弹";
+        QList<ZipFixtureEntry> tiny{good};
+        for (int i = 0; i < 20000; ++i)
+            tiny.append({QStringLiteral("backup/files/%1").arg(i), "x"});
+        QTest::newRow("20,000 tiny entries") << tiny << "条目太多";
     }
     void hostileArchivesAreRefusedBeforeWriting()
     {
@@ -191,6 +216,35 @@ private slots:
         QVERIFY(!QFileInfo::exists(path("unzip")));
         QVERIFY(!QFileInfo::exists(path("evil.txt")));
         QVERIFY(!QFileInfo::exists(QStringLiteral("/tmp/evil.txt")));
+    }
+
+    void onlyTheWantedEntriesAreWritten()
+    {
+        writeZipFixture(path("mixed.zip"), {{"backup/data.json", "{}"},
+                                            {"backup/data.json.old", "x"},
+                                            {"backup/files/image/a.png", "png"},
+                                            {"backup/other/b.txt", "x"},
+                                            {"elsewhere/zeros", QByteArray(4 << 20, '\0')}});
+        AppArchive::Limits limits;
+        limits.only = {QStringLiteral("backup/data.json"), QStringLiteral("backup/files/")};
+        AppArchive::unzip(path("mixed.zip"), path("unzip"), {}, {}, limits);
+        QCOMPARE(treeContents(path("unzip")).keys(),
+                 QStringList({"backup/", "backup/data.json", "backup/files/", "backup/files/image/",
+                              "backup/files/image/a.png"}));
+    }
+
+    void sizeLimitIsCheckedBeforeWriting()
+    {
+        writeZipFixture(path("big.zip"), {{"backup/data.json", "{}"}, {"backup/files/a.bin", noise(3 << 20, 3)}});
+        AppArchive::Limits limits;
+        limits.maxTotalBytes = 2 << 20;
+        try {
+            AppArchive::unzip(path("big.zip"), path("unzip"), {}, {}, limits);
+            QFAIL("the archive was accepted");
+        } catch (const std::exception &e) {
+            QVERIFY2(QString::fromUtf8(e.what()).contains("太大"), e.what());
+        }
+        QVERIFY(!QFileInfo::exists(path("unzip")));
     }
 
     void wellCompressedLargeEntryIsNoBomb()

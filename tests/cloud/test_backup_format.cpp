@@ -2,6 +2,7 @@
 #include "cloud/data_wrap.h"
 #include "cloud/restore_plan.h"
 #include "support/fixture_files.h"
+#include "support/log_capture.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -78,6 +79,16 @@ QString emptyText()
                              R"({"name":"category","data":[]}]})");
 }
 
+// The sample note with one text field replaced by `size` copies of `fill`.
+QByteArray noteWithText(const char *key, qsizetype size, char fill = 'x')
+{
+    QByteArray row(kNote);
+    const QByteArray needle = QByteArray("\"") + key + "\":\"";
+    const int at = row.indexOf(needle) + needle.size();
+    row.replace(at, row.indexOf('"', at) - at, QByteArray(size, fill));
+    return "[" + row + "]";
+}
+
 QByteArray coverlessCategory()
 {
     return R"([{"id":1,"categoryName":"n","categoryDesc":"d","noteCount":0,"bgColor":1,)"
@@ -149,7 +160,13 @@ private slots:
     {
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<QString>("cause");
-        QTest::newRow("not JSON") << QByteArray("{\"tables\":[") << "不是有效的 JSON";
+        QTest::newRow("not JSON") << QByteArray("{\"tables\":[") << "备份文件已损坏";
+        QTest::newRow("nested deeper than the format") << QByteArray(200000, '[') + QByteArray(200000, ']') << "嵌套";
+        QTest::newRow("nested inside a record")
+            << tables("[" + QByteArray(kNote).replace("\"id\":1", "\"x\":[[[[[1]]]]],\"id\":1") + "]") << "嵌套";
+        QTest::newRow("title longer than the editor holds") << tables(noteWithText("title", 32768)) << "title";
+        QTest::newRow("content over 4 Mi characters") << tables(noteWithText("content", 4 * 1024 * 1024 + 1)) << "content";
+        QTest::newRow("a 40 MB location") << tables(noteWithText("location", 40 << 20)) << "超过";
         QTest::newRow("not an object") << QByteArray("[]") << "tables";
         QTest::newRow("no tables") << QByteArray(R"({"version":2})") << "tables";
         QTest::newRow("tables not an array") << QByteArray(R"({"tables":{}})") << "tables";
@@ -175,6 +192,32 @@ private slots:
         }
     }
 
+    void limitsAdmitTheLargestRealFields()
+    {
+        // The longest title the editor holds and a 4 Mi-character content (in three-byte characters).
+        const QByteArray content = QByteArray("日记").repeated(4 * 1024 * 1024 / 2);
+        QByteArray row = noteWithText("title", 32767);
+        const int at = row.indexOf("\"content\":\"") + 11;
+        row.replace(at, row.indexOf('"', at) - at, content);
+        const RestorePlan plan = RestorePlan::parse(tables(row));
+        QCOMPARE(plan.notes->first().title.size(), 32767);
+        QCOMPARE(plan.notes->first().content.size(), 4 * 1024 * 1024);
+    }
+
+    void damagedJsonSaysSoAndLogsTheParser()
+    {
+        LogCapture log;
+        try {
+            RestorePlan::parse("{\"tables\":[{\"name\":\"note\",\"data\":[{\"title\":\"秘密的日记");
+            QFAIL("accepted");
+        } catch (const std::exception &e) {
+            QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("备份文件已损坏"));
+        }
+        QVERIFY2(log.contains("parse error"), qPrintable(log.text()));
+        // Never a piece of a note in the log.
+        QVERIFY2(!log.contains("秘密"), qPrintable(log.text()));
+    }
+
     void coversFollowThePicturesOfThisMachine()
     {
         QTemporaryDir dir;
@@ -190,12 +233,17 @@ private slots:
         present.categoryCover = dir.path() + "/exists.png";
         Category windows = category(4);
         windows.categoryCover = QStringLiteral("C:\\Users\\x\\Documents\\assets\\image\\cover.png");
-        plan.categories = QList<Category>{moved, missing, present, windows};
+        // Another diary on this machine made the backup: its picture still exists here.
+        Category otherDiary = category(5);
+        otherDiary.categoryCover = dir.path() + "/other/assets/image/cover.png";
+        writeFile(otherDiary.categoryCover, "png");
+        plan.categories = QList<Category>{moved, missing, present, windows, otherDiary};
         plan.relinkCovers(newContent, ours);
         QCOMPARE(plan.categories->at(0).categoryCover, ours + "image/cover.png");
         QCOMPARE(plan.categories->at(1).categoryCover, missing.categoryCover);
         QCOMPARE(plan.categories->at(2).categoryCover, present.categoryCover);
         QCOMPARE(plan.categories->at(3).categoryCover, ours + "image/cover.png");
+        QCOMPARE(plan.categories->at(4).categoryCover, ours + "image/cover.png");
     }
 };
 

@@ -16,9 +16,12 @@ QFuture<InterceptorResp> UnzipInterceptor::process(const AssetItem &item, std::s
             throw AppError(QStringLiteral("无法清空 %1").arg(folder));
         qCDebug(lcBackup).noquote() << "unzip " + zipPath + " => " + folder;
         FaultPoint::hit("unzip");
+        // A restore reads nothing else; other entries are never written.
+        AppArchive::Limits limits;
+        limits.only = {QStringLiteral("backup/data.json"), QStringLiteral("backup/files/")};
         AppArchive::unzip(
             zipPath, folder, [control](qint64 done, qint64 total) { control->setProgress(done, total); },
-            [control] { return control->isCancelled(); });
+            [control] { return control->isCancelled(); }, limits);
         qCDebug(lcBackup) << "unzip success";
     });
 }
