@@ -1,6 +1,7 @@
 #include "app_main.h"
 
 #include "app_proxy/app_path.h"
+#include "cloud/restore_recovery.h"
 #include "dao/app_db.h"
 #include "dao/deva_diru.h"
 #include "my_app.h"
@@ -144,6 +145,9 @@ int AppMain::start(QMainWindow &window)
             DiaryLock::release();
             return 1;
         }
+        step = QStringLiteral("完成中断的恢复");
+        if (const QString repaired = RestoreRecovery::finishInterrupted(home); !repaired.isEmpty())
+            notes << repaired;
         step = QStringLiteral("打开设置存储");
         awaitFuture(DevaDiru::instance().open());
         notes << DevaDiru::instance().recoveryNotes();

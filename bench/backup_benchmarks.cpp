@@ -6,6 +6,7 @@
 #include "bench_diary.h"
 #include "raw_sqlite.h"
 
+#include "app_proxy/app_archive.h"
 #include "app_proxy/app_path.h"
 #include "cloud/local_manager.h"
 #include "dao/app_db.h"
@@ -14,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -92,7 +94,7 @@ void backupOurs(benchmark::State &state)
     s.archive = zip;
 }
 
-// The same staging folder our backup leaves, packed by the stock tool.
+// The same content (data.json and the pictures, unpacked from our archive) packed by the stock tool.
 void backupZip(benchmark::State &state)
 {
     Setup &s = setup();
@@ -101,12 +103,15 @@ void backupZip(benchmark::State &state)
         s.archive = s.out.filePath(QStringLiteral("ours.zip"));
         awaitFuture(manager.backup(backupItem(s.archive)));
     }
+    const QString staging = s.out.filePath(QStringLiteral("staging"));
+    if (!QFileInfo::exists(staging))
+        AppArchive::unzip(s.archive, staging);
     const QString zip = s.out.filePath(QStringLiteral("baseline.zip"));
     for (auto _ : state) {
         QFile::remove(zip);
         run(state, QStringLiteral("zip"), {QStringLiteral("-r"), QStringLiteral("-6"), QStringLiteral("-q"), zip,
                                            QStringLiteral("backup")},
-            AppPath::getBackupDir());
+            staging);
     }
 }
 

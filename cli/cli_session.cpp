@@ -2,6 +2,7 @@
 
 #include "cli_platform.h"
 
+#include "cloud/restore_recovery.h"
 #include "dao/app_db.h"
 #include "dao/box/box.h"
 #include "dao/deva_diru.h"
@@ -53,4 +54,6 @@ void CliSession::openDatabase()
     if (!m_settingsOpen)
         throw std::logic_error("the settings store must be opened before the database");
     awaitFuture(AppDB::instance().open());
+    if (const QString repaired = RestoreRecovery::finishInterrupted(home()); !repaired.isEmpty())
+        qCDebug(lcCli).noquote() << QStringLiteral("repaired = ") + repaired;
 }

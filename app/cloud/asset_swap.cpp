@@ -43,6 +43,44 @@ void AssetSwap::recover() const
     removeTree(m_staged);
 }
 
+void AssetSwap::rollForward(bool hasNew) const
+{
+    if (hasNew && exists(m_staged)) {
+        // Cut off before the new folder was moved in: the current one (if any) is the old one.
+        if (exists(m_assets)) {
+            removeTree(m_aside);
+            if (!QDir().rename(m_assets, m_aside))
+                throw AppError(QStringLiteral("无法移开原来的图片文件夹 %1").arg(m_assets));
+        }
+        if (!QDir().rename(m_staged, m_assets))
+            throw AppError(QStringLiteral("无法放入恢复的图片文件夹 %1").arg(m_assets));
+    } else if (hasNew && !exists(m_assets) && exists(m_aside)) {
+        // Nothing staged and nothing in place cannot come from a restore; keep the pictures there are.
+        qCWarning(lcBackup).noquote() << "no restored pictures to move in; the previous ones stay";
+        if (!QDir().rename(m_aside, m_assets))
+            throw AppError(QStringLiteral("无法放回图片文件夹 %1").arg(m_aside));
+    } else if (!hasNew) {
+        // The restored diary has no assets folder: whatever is in place is the old one.
+        removeTree(m_staged);
+        removeTree(m_assets);
+    }
+    removeTree(m_aside);
+}
+
+void AssetSwap::rollBack() const
+{
+    if (exists(m_aside)) {
+        if (!exists(m_assets)) {
+            if (!QDir().rename(m_aside, m_assets))
+                throw AppError(QStringLiteral("无法放回原来的图片文件夹 %1").arg(m_aside));
+        } else {
+            // Both can only come from a failure this code does not make; lose neither.
+            qCWarning(lcBackup).noquote() << "the previous pictures stay in" << m_aside;
+        }
+    }
+    removeTree(m_staged);
+}
+
 void AssetSwap::stage(const QString &filesDir, ChainControl &control)
 {
     FaultPoint::hit("stage-pictures");

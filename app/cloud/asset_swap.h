@@ -14,6 +14,11 @@ public:
 
     // Puts back an old folder a crashed restore left aside, and drops a stale staged one.
     void recover() const;
+    // After a restore whose database commit happened but whose swap was cut off: the staged
+    // content (none when `hasNew` is false) becomes the assets folder, the old one goes.
+    void rollForward(bool hasNew) const;
+    // After a restore cut off before its commit: the old assets folder stays or comes back.
+    void rollBack() const;
     // Moves (or, across file systems, copies) the new content next to the assets folder. A
     // missing `filesDir` means the restored diary has no assets folder.
     void stage(const QString &filesDir, ChainControl &control);
@@ -24,6 +29,8 @@ public:
     // Removes the staged content after a failed or cancelled restore.
     void discard() const;
 
+    // After stage(): whether the restored diary has an assets folder.
+    bool hasNew() const { return m_hasNew; }
     QString stagedPath() const { return m_staged; }
     QString asidePath() const { return m_aside; }
 

@@ -1,5 +1,6 @@
 #include "cloud/base_cloud_manager.h"
 
+#include "cloud/working_folders.h"
 #include "utils/log.h"
 
 #include <QDir>
@@ -137,6 +138,8 @@ void BaseCloudManager::finish(std::exception_ptr error)
 {
     std::unique_ptr<Run> run = std::move(m_run);
     m_sampler.stop();
+    // Every step has ended; what the chain wrote in the working folder is not needed any more.
+    WorkingFolders::clear();
     running.fetch_sub(1);
     if (error) {
         try {

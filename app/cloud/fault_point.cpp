@@ -1,6 +1,8 @@
 #include "cloud/fault_point.h"
 
+#include <QByteArray>
 #include <QMutex>
+#include <unistd.h>
 
 namespace {
 QMutex mutex;
@@ -20,6 +22,9 @@ void FaultPoint::hit(const char *stage)
     }
     if (h)
         h(stage);
+    static const QByteArray exitAt = qgetenv("TAVELLE_FAULT_EXIT");
+    if (!exitAt.isEmpty() && exitAt == stage)
+        ::_exit(70); // no clean-up of any kind, like SIGKILL
 }
 
 void FaultPoint::setHook(std::function<void(const char *)> h)

@@ -1,9 +1,11 @@
 // The local chains over a real database and real folders: round trips, all-or-nothing restores
 // under injected failures, hostile archives, a data.json on its own, cancelling.
+#include "app_proxy/app_archive.h"
 #include "app_proxy/app_path.h"
 #include "cloud/base_cloud_manager.h"
 #include "cloud/fault_point.h"
 #include "cloud/local_manager.h"
+#include "cloud/restore_recovery.h"
 #include "dao/app_db.h"
 #include "dao/category_dao.h"
 #include "dao/note_dao.h"
@@ -179,7 +181,7 @@ private slots:
     {
         QTest::addColumn<QString>("stage");
         for (const char *stage : {"unzip", "read-json", "stage-pictures", "replace-notes", "replace-categories",
-                                  "commit", "swap-aside", "swap-in"})
+                                  "commit", "marked", "swap-aside", "swap-in"})
             QTest::newRow(stage) << QString::fromLatin1(stage);
     }
     void everyInjectedFailureLeavesTheDiaryUnchanged()
@@ -206,6 +208,7 @@ private slots:
         QCOMPARE(DiarySnapshot::take(assets()), before);
         QVERIFY(!QFileInfo::exists(QDir::cleanPath(assets()) + ".previous"));
         QVERIFY(!QFileInfo::exists(QDir::cleanPath(assets()) + ".restoring"));
+        QVERIFY(!QFileInfo::exists(RestoreRecovery::markerPath(platform->documentsDir())));
 
         // The same archive restores once the fault is gone.
         FaultPoint::setHook({});
@@ -222,7 +225,7 @@ private slots:
         QTest::newRow("absolute") << QList<ZipFixtureEntry>{json, {"/x.png", "x"}} << "绝对路径";
         QTest::newRow("link") << QList<ZipFixtureEntry>{{"backup/files/image", "/", true}, json} << "符号链接";
         QTest::newRow("bomb") << QList<ZipFixtureEntry>{json, {"backup/files/z", QByteArray(3 << 20, 0)}} << "压缩炸弹";
-        QTest::newRow("bad JSON") << QList<ZipFixtureEntry>{{"backup/data.json", "{nope"}} << "JSON";
+        QTest::newRow("bad JSON") << QList<ZipFixtureEntry>{{"backup/data.json", "{nope"}} << "备份文件已损坏";
         QTest::newRow("duplicate ids")
             << QList<ZipFixtureEntry>{{"backup/data.json",
                                        R"({"tables":[{"name":"category","data":[)"
@@ -251,6 +254,23 @@ private slots:
         QVERIFY(!QFileInfo::exists(QDir(out->path()).filePath("../x.png")));
     }
 
+    void onlyTheBackupIsUnpacked()
+    {
+        seed(2);
+        writeZipFixture(out->path() + "/extra.zip", {{"backup/data.json", R"({"tables":[]})"},
+                                                     {"backup/files/image/a.png", "png"},
+                                                     {"backup/readme.txt", "x"},
+                                                     {"other/big.bin", QByteArray(1 << 20, 'x')}});
+        QStringList unpacked;
+        FaultPoint::setHook([&](const char *s) {
+            if (qstrcmp(s, "read-json") == 0)
+                unpacked = treeContents(AppPath::getUnzipDir()).keys();
+        });
+        restore(out->path() + "/extra.zip");
+        QCOMPARE(unpacked, QStringList({"backup/", "backup/data.json", "backup/files/", "backup/files/image/",
+                                        "backup/files/image/a.png"}));
+    }
+
     void notAZipChangesNothing()
     {
         seed(3);
@@ -264,17 +284,9 @@ private slots:
     {
         seed(8);
         const QString zip = backup();
-        LocalManager m(nullptr);
         // Take the data.json out of the app's own archive.
-        awaitFuture(m.restore([&] {
-            AssetItem i;
-            i.localPath = zip;
-            i.unzipPath = AppPath::getUnzipDir();
-            i.assetPath = AppPath::getAssetsDir();
-            return i;
-        }()));
-        const QString json = out->path() + "/data.json";
-        QVERIFY(QFile::copy(AppPath::getUnzipDir() + "backup/data.json", json));
+        AppArchive::unzip(zip, out->path() + "/x");
+        const QString json = out->path() + "/x/backup/data.json";
         scribble();
         const QMap<QString, QByteArray> pictures = treeContents(assets());
         restore(json);

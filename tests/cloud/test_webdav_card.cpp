@@ -331,8 +331,9 @@ private slots:
         QCOMPARE(after.rows, before.rows);
         QCOMPARE(after.files.keys(), before.files.keys());
         QVERIFY(after == before);
-        // The whole archive was downloaded, and nothing half-written stayed beside it.
-        QCOMPARE(QDir(AppPath::getRestoreDir()).entryList(QDir::Files | QDir::Hidden), QStringList{archives.first()});
+        // Neither the download nor the unpacked archive stays in the working folder.
+        QCOMPARE(QDir(AppPath::getTempDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
     }
 
     void failuresLeaveTheDiaryAndSayWhy_data()

@@ -1,14 +1,12 @@
 #include "cloud/interceptor/copy_interceptor.h"
 
 #include "cloud/fault_point.h"
-#include "cloud/tree_copy.h"
 
 #include <QDir>
 
 QFuture<InterceptorResp> CopyInterceptor::process(const AssetItem &item, std::shared_ptr<ChainControl> control)
 {
     const QString target = item.backupInfo.backupAssetsPath;
-    const QString source = item.assetPath;
     return runOffThread(control, [=] {
         FaultPoint::hit("copy");
         QDir dir(target);
@@ -16,7 +14,5 @@ QFuture<InterceptorResp> CopyInterceptor::process(const AssetItem &item, std::sh
             throw AppError(QStringLiteral("无法清空 %1").arg(target));
         if (!QDir().mkpath(target))
             throw AppError(QStringLiteral("无法创建文件夹 %1").arg(target));
-        if (QDir(source).exists())
-            TreeCopy::copy(source, target, *control);
     });
 }

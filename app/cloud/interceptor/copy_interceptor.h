@@ -2,10 +2,12 @@
 
 #include "cloud/interceptor/base_interceptor.h"
 
-// Copies the assets folder into backupAssetsPath (emptied first).
+// Prepares backupAssetsPath, the pictures' place in the archive, as an empty folder. The pictures
+// are not copied into it: the zip step packs them from the assets folder under its name, so a
+// backup never needs a second copy of them on disk.
 class CopyInterceptor : public BaseInterceptor {
 public:
     QString name() const override { return QStringLiteral("CopyInterceptor"); }
-    QString label() const override { return QStringLiteral("正在复制图片"); }
+    QString label() const override { return QStringLiteral("正在准备图片"); }
     QFuture<InterceptorResp> process(const AssetItem &item, std::shared_ptr<ChainControl> control) override;
 };

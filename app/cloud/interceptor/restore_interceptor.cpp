@@ -3,11 +3,25 @@
 #include "cloud/asset_swap.h"
 #include "cloud/fault_point.h"
 #include "cloud/restore_plan.h"
+#include "cloud/restore_recovery.h"
 #include "dao/app_db.h"
 #include "dao/database/diary_restore.h"
 #include "utils/log.h"
 
 #include <QDir>
+#include <QFileInfo>
+
+namespace {
+// The diary is whole either way: a marker left behind is settled at the next open.
+void dropMarker(const QString &diaryDir)
+{
+    try {
+        RestoreRecovery::removeMarker(diaryDir);
+    } catch (const std::exception &e) {
+        qCWarning(lcBackup).noquote() << e.what();
+    }
+}
+} // namespace
 
 QString RestoreInterceptor::jsonPathIn(const QString &unzipPath)
 {
@@ -33,10 +47,13 @@ QFuture<InterceptorResp> RestoreInterceptor::process(const AssetItem &item, std:
         control->throwIfCancelled();
 
         auto swap = std::make_shared<AssetSwap>(assetsDir);
+        const QString diaryDir = QFileInfo(QDir::cleanPath(assetsDir)).absolutePath();
         if (archive) {
             swap->recover();
             swap->stage(filesPath, *control);
         }
+        // Set on the database thread while this one waits for it.
+        auto marked = std::make_shared<bool>(false);
         try {
             control->throwIfCancelled();
             DiaryRestoreSteps steps;
@@ -47,16 +64,32 @@ QFuture<InterceptorResp> RestoreInterceptor::process(const AssetItem &item, std:
                 FaultPoint::hit("commit");
                 control->beginCommit();
             };
-            if (archive)
+            if (archive) {
+                // From here a crash is finished or undone at the next open (RestoreRecovery).
+                steps.markCommit = [swap, diaryDir, marked](QSqlDatabase &db) {
+                    const qint32 token = RestoreRecovery::stampToken(db);
+                    RestoreRecovery::writeMarker(diaryDir, {token, swap->hasNew()});
+                    *marked = true;
+                    FaultPoint::hit("marked");
+                };
+                steps.unmarkCommit = [](QSqlDatabase &db) { RestoreRecovery::clearToken(db); };
                 steps.afterCommit = [swap] { swap->swapIn(); };
+            }
             restoreDiary(worker, DiaryTables{plan.notes, plan.categories}, std::move(steps)).waitForFinished();
         } catch (...) {
-            if (archive)
+            if (archive) {
                 swap->discard();
+                if (*marked)
+                    dropMarker(diaryDir);
+            }
             throw;
         }
-        if (archive)
+        if (archive) {
+            FaultPoint::hit("swap-done");
             swap->finish();
+            FaultPoint::hit("finished");
+            dropMarker(diaryDir);
+        }
         qCDebug(lcBackup) << "restore done";
     });
 }

@@ -2,7 +2,7 @@
 
 #include "cloud/interceptor/base_interceptor.h"
 
-// Packs the backup folder into backupZipPath.
+// Packs the backup folder, with the assets folder as its picture folder, into backupZipPath (0600).
 class ZipInterceptor : public BaseInterceptor {
 public:
     QString name() const override { return QStringLiteral("ZipInterceptor"); }

@@ -65,7 +65,7 @@ void dropSnapshot(QSqlDatabase &db, const QStringList &tables)
         q.exec(QStringLiteral("DROP TABLE IF EXISTS temp.restore_old_%1").arg(t));
 }
 
-void putBack(QSqlDatabase &db, const QStringList &tables)
+void putBack(QSqlDatabase &db, const QStringList &tables, const std::function<void(QSqlDatabase &)> &unmark)
 {
     if (!db.transaction())
         throw AppError(QStringLiteral("restore: cannot begin the undo transaction"));
@@ -75,6 +75,8 @@ void putBack(QSqlDatabase &db, const QStringList &tables)
             exec(q, QStringLiteral("DELETE FROM main.%1").arg(t), "restore undo");
             exec(q, QStringLiteral("INSERT INTO main.%1 SELECT * FROM temp.restore_old_%1").arg(t), "restore undo");
         }
+        if (unmark)
+            unmark(db);
     } catch (...) {
         db.rollback();
         throw;
@@ -113,6 +115,8 @@ QFuture<void> restoreDiary(DbWorker &worker, DiaryTables tables, DiaryRestoreSte
             }
             if (steps.beforeCommit)
                 steps.beforeCommit();
+            if (steps.markCommit)
+                steps.markCommit(db);
             if (!db.commit())
                 throw AppError(QStringLiteral("restore: commit failed"));
         } catch (...) {
@@ -121,13 +125,18 @@ QFuture<void> restoreDiary(DbWorker &worker, DiaryTables tables, DiaryRestoreSte
             throw;
         }
 
+        if (steps.markCommit) {
+            // Best effort: a failed sync still leaves a committed, consistent file.
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("PRAGMA wal_checkpoint(FULL)"));
+        }
         try {
             if (steps.afterCommit)
                 steps.afterCommit();
         } catch (...) {
             const std::exception_ptr cause = std::current_exception();
             try {
-                putBack(db, names);
+                putBack(db, names, steps.unmarkCommit);
             } catch (...) {
                 dropSnapshot(db, names);
                 throw AppError(QStringLiteral("%1; and the previous rows could not be put back: %2")
