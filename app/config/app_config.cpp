@@ -92,6 +92,9 @@ AppConfig fromObject(const QJsonObject &o)
     c.sign = o.value(QLatin1String("sign")).toString();
     c.requestTimeoutMs = qMax(1, o.value(QLatin1String("requestTimeoutSeconds")).toInt(15)) * 1000;
     c.loginTimeoutMs = qMax(1, o.value(QLatin1String("loginTimeoutSeconds")).toInt(300)) * 1000;
+    c.webdavDeadlineMs = qMax(1, o.value(QLatin1String("webdavDeadlineSeconds")).toInt(120)) * 1000;
+    c.webdavRateWindowMs = qMax(1, o.value(QLatin1String("webdavRateWindowSeconds")).toInt(30)) * 1000;
+    c.webdavMinBytesPerSecond = qMax(0, o.value(QLatin1String("webdavMinBytesPerSecond")).toInt(1024));
     const QJsonObject wechat = o.value(QLatin1String("wechat")).toObject();
     c.wechatAppId = wechat.value(QLatin1String("appId")).toString();
     c.wechatAuthorizeUrl = wechat.value(QLatin1String("authorizeUrl")).toString();

@@ -43,6 +43,11 @@ public:
     QString sign;
     int requestTimeoutMs = 15000;
     int loginTimeoutMs = 300000;
+    // WebDAV: the whole answer of a request without a file, and the least rate of a file transfer
+    // over each window ("webdavDeadlineSeconds", "webdavRateWindowSeconds", "webdavMinBytesPerSecond").
+    int webdavDeadlineMs = 120000;
+    int webdavRateWindowMs = 30000;
+    qint64 webdavMinBytesPerSecond = 1024;
     QString wechatAppId;
     QString wechatAuthorizeUrl;
     QStringList webdavPresets;

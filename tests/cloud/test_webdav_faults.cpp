@@ -1,4 +1,6 @@
+#include "app_proxy/impl/cloud/web_dav_impl.h"
 #include "app_proxy/impl/cloud/webdav_client.h"
+#include "app_proxy/path/path_impl.h"
 #include "support/fixture_files.h"
 #include "support/local_http_server.h"
 #include "utils/app_error.h"
@@ -11,6 +13,40 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+
+namespace {
+// A server that answers with one byte at a time, `gapMs` apart, `bytes` of them in all, after
+// headers that promise that many.
+struct Trickle {
+    QTcpServer server;
+    explicit Trickle(int bytes, int gapMs, const QByteArray &status = "200 OK")
+    {
+        server.listen(QHostAddress::LocalHost);
+        QObject::connect(&server, &QTcpServer::newConnection, &server, [this, bytes, gapMs, status] {
+            QTcpSocket *s = server.nextPendingConnection();
+            QObject::connect(s, &QTcpSocket::readyRead, s, [s, bytes, gapMs, status] {
+                s->readAll();
+                if (s->property("answering").toBool())
+                    return;
+                s->setProperty("answering", true);
+                s->write("HTTP/1.1 " + status + "\r\nContent-Length: " + QByteArray::number(bytes) +
+                         "\r\nContent-Type: application/xml\r\nConnection: close\r\n\r\n");
+                auto *timer = new QTimer(s);
+                QObject::connect(timer, &QTimer::timeout, s, [s, timer, bytes, n = 0]() mutable {
+                    s->write("x");
+                    if (++n == bytes) {
+                        timer->stop();
+                        s->disconnectFromHost();
+                    }
+                });
+                timer->start(gapMs);
+            });
+        });
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/").arg(server.serverPort()); }
+};
+
+} // namespace
 
 // What misbehaving servers do to the WebDAV client: answers that are not listings, silence, bodies
 // cut short, errors, "try later" and redirects. A scripted HTTP server plays each one.
@@ -109,6 +145,65 @@ private slots:
         const QString target = local.filePath(QStringLiteral("slow.zip"));
         awaitFuture(c->download(QStringLiteral("slow.zip"), target));
         QCOMPARE(readFile(target), chunk.repeated(6));
+    }
+
+    void tricklingServersAreGivenUp_data()
+    {
+        QTest::addColumn<bool>("transfer");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("listing past its deadline") << false << "秒内没有答完";
+        QTest::newRow("download below the least rate") << true << "传输太慢";
+    }
+    void tricklingServersAreGivenUp()
+    {
+        QFETCH(bool, transfer);
+        QFETCH(QString, expected);
+        // A byte every 50 ms never lets the 1 s quiet window end; it would take 5 s in all.
+        Trickle server(100, 50, transfer ? "200 OK" : "207 Multi-Status");
+        auto c = client(server.url(), 1000);
+        c->jobOptions().deadlineMs = 1500;
+        c->jobOptions().rateWindowMs = 1500;
+        c->jobOptions().minBytesPerSecond = 1024;
+        const QString error = transfer ? failure(c->download(QStringLiteral("t.zip"), local.filePath("t.zip")))
+                                       : failure(c->list(QStringLiteral("dayLume/")));
+        QVERIFY2(error.contains(expected), qPrintable(error));
+        QVERIFY(!QFileInfo::exists(local.filePath("t.zip")));
+    }
+
+    void uploadsAreCheckedOnTheServer_data()
+    {
+        QTest::addColumn<int>("propfindStatus");
+        QTest::addColumn<QByteArray>("storedLength");
+        QTest::addColumn<QString>("expected"); // empty: the upload succeeds
+        QTest::newRow("PUT 200, nothing stored") << 404 << QByteArray() << "上传没有成功";
+        QTest::newRow("stored shorter") << 207 << QByteArray("10") << "有 10 字节";
+        QTest::newRow("stored whole") << 207 << QByteArray("5000") << "";
+    }
+    void uploadsAreCheckedOnTheServer()
+    {
+        QFETCH(int, propfindStatus);
+        QFETCH(QByteArray, storedLength);
+        QFETCH(QString, expected);
+        LocalHttpServer server;
+        const QString file = QStringLiteral("/dav/dayLume/x-backup.zip");
+        server.route("OPTIONS", file, LocalHttpServer::Response{200, {}, {}});
+        server.route("MKCOL", QStringLiteral("/dav/dayLume/"), LocalHttpServer::Response{405, {}, {}});
+        server.route("PUT", file, LocalHttpServer::Response{200, {}, {}});
+        const QByteArray listing = R"(<?xml version="1.0"?><D:multistatus xmlns:D="DAV:"><D:response><D:href>)" +
+                                   file.toUtf8() + R"(</D:href><D:propstat><D:prop><D:getcontentlength>)" + storedLength +
+                                   R"(</D:getcontentlength><D:resourcetype/></D:prop>)"
+                                   R"(<D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response></D:multistatus>)";
+        server.route("PROPFIND", file, LocalHttpServer::Response{propfindStatus, {}, propfindStatus == 207 ? listing : ""});
+        writeFile(local.filePath("x-backup.zip"), QByteArray(5000, 'z'));
+        WebDavImpl api(WebDavInfo{server.baseUrl() + "/dav/", "u", "pw"}, std::make_shared<PathImpl>());
+        QVERIFY(api.login());
+        AssetItem item;
+        item.cloudPath = QStringLiteral("dayLume/x-backup.zip");
+        item.backupInfo.backupZipPath = local.filePath("x-backup.zip");
+        const QString error = failure(api.upload(item));
+        QVERIFY2(expected.isEmpty() ? error.isEmpty() : error.contains(expected), qPrintable(error));
+        QCOMPARE(server.requests().last().method, QByteArray("PROPFIND"));
+        QCOMPARE(server.requests().last().header("Depth"), QByteArray("0"));
     }
 
     void failedDownloadsLeaveTheTargetAlone_data()

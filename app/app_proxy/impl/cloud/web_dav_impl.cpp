@@ -5,6 +5,7 @@
 #include "utils/future_util.h"
 #include "utils/log.h"
 
+#include <QFileInfo>
 #include <QPromise>
 #include <algorithm>
 
@@ -108,13 +109,30 @@ QFuture<void> WebDavImpl::upload(const AssetItem &item, TransferProgress progres
     const QString source = item.backupInfo.backupZipPath;
     const QString target = item.cloudPath;
     const auto onError = [promise](const QString &error) { failPromise(promise, error); };
-    auto put = [client, promise, source, target, progress, onError] {
+    // A 2xx to the PUT is not enough: some servers answer it and store nothing. The file must be
+    // there, as long as the one sent.
+    auto verify = [client, promise, source, target, onError] {
+        const qint64 sent = QFileInfo(source).size();
+        whenReady(client, client->stat(target), [promise, target, sent](const DavResource &stored) {
+            if (stored.isCollection)
+                return failPromise(promise, QStringLiteral("上传后服务器上的 %1 不是文件").arg(target));
+            if (stored.contentLength < 0)
+                qCDebug(lcWebDav).noquote() << "the server gives no length for" << target;
+            else if (stored.contentLength != sent)
+                return failPromise(promise, QStringLiteral("上传没有成功：服务器上的 %1 有 %2 字节，应为 %3 字节")
+                                                .arg(target)
+                                                .arg(stored.contentLength)
+                                                .arg(sent));
+            promise->finish();
+        }, [onError](const QString &error) { onError(QStringLiteral("上传没有成功：") + error); });
+    };
+    auto put = [client, source, target, progress, onError, verify] {
         QMetaObject::Connection link;
         if (progress)
             link = QObject::connect(client, &WebDavClient::transferProgress, client, progress);
-        whenReady(client, client->upload(source, target), [promise, link] {
+        whenReady(client, client->upload(source, target), [verify, link] {
             QObject::disconnect(link);
-            promise->finish();
+            verify();
         }, [onError, link](const QString &error) {
             QObject::disconnect(link);
             onError(error);

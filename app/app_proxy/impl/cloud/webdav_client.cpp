@@ -1,5 +1,6 @@
 #include "app_proxy/impl/cloud/webdav_client.h"
 
+#include "config/app_config.h"
 #include "utils/app_error.h"
 #include "utils/future_util.h"
 #include "utils/log.h"
@@ -46,6 +47,10 @@ WebDavClient::WebDavClient(const QUrl &baseUrl, const QString &user, const QStri
     : QObject(parent), m_base(baseUrl), m_user(user), m_password(password)
 {
     m_nam.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    const AppConfig &config = AppConfig::instance();
+    m_options.deadlineMs = config.webdavDeadlineMs;
+    m_options.rateWindowMs = config.webdavRateWindowMs;
+    m_options.minBytesPerSecond = config.webdavMinBytesPerSecond;
     connect(&m_nam, &QNetworkAccessManager::authenticationRequired, this, &WebDavClient::onAuthenticationRequired);
 }
 
@@ -145,6 +150,31 @@ QFuture<QList<DavResource>> WebDavClient::list(const QString &folder, bool missi
         promise->finish();
     }, [](WebDavJob *job) {
         job->setRawHeader("Depth", "1");
+        job->setRawHeader("Content-Type", "application/xml;charset=UTF-8");
+        job->setBody(kPropfindBody);
+    });
+    return promise->future();
+}
+
+QFuture<DavResource> WebDavClient::stat(const QString &path)
+{
+    auto promise = startedPromise<DavResource>();
+    startJob("PROPFIND", path, [promise, path](WebDavJob *job) {
+        if (!job->transportError().isEmpty())
+            return failPromise(promise, job->transportError());
+        if (job->status() == 404)
+            return failPromise(promise, QStringLiteral("服务器上没有 %1").arg(path));
+        if (job->status() != 207)
+            return failPromise(promise, job->statusError());
+        const MultiStatus parsed = parseMultiStatus(job->body());
+        if (!parsed.ok)
+            return failPromise(promise, parsed.error);
+        if (parsed.resources.isEmpty())
+            return failPromise(promise, QStringLiteral("服务器上没有 %1").arg(path));
+        promise->addResult(parsed.resources.first());
+        promise->finish();
+    }, [](WebDavJob *job) {
+        job->setRawHeader("Depth", "0");
         job->setRawHeader("Content-Type", "application/xml;charset=UTF-8");
         job->setBody(kPropfindBody);
     });

@@ -44,6 +44,8 @@ public:
     // multistatus fails; it never reads as an empty folder. A 404 (no such folder) fails too, unless
     // `missingIsEmpty`: then a folder that was never made has no members.
     QFuture<QList<DavResource>> list(const QString &folder, bool missingIsEmpty = false);
+    // PROPFIND Depth 0 on one resource: its properties. A 404 fails, saying so.
+    QFuture<DavResource> stat(const QString &path);
     // OPTIONS with Depth 0; any 2xx passes.
     QFuture<void> options(const QString &path);
     // MKCOL; 201 or 405 (already there) pass; a 409 creates each level of the path in turn.

@@ -33,7 +33,10 @@ WebDavJob::WebDavJob(QNetworkAccessManager *nam, const QByteArray &verb, const Q
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::CoarseTimer);
     m_retryTimer.setSingleShot(true);
+    m_deadline.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &WebDavJob::onTimeout);
+    connect(&m_deadline, &QTimer::timeout, this, &WebDavJob::onDeadline);
+    connect(&m_rateTimer, &QTimer::timeout, this, &WebDavJob::onRateCheck);
     connect(&m_retryTimer, &QTimer::timeout, this, &WebDavJob::send);
 }
 
@@ -123,6 +126,32 @@ void WebDavJob::send()
     connect(m_reply, &QNetworkReply::downloadProgress, this, &WebDavJob::touch);
     m_progressClock.invalidate(); // the first bytes show at once, then a few times a second
     armTimer(m_options.inactivityMs);
+    // Each attempt (a retry, a redirect) gets the whole deadline and fresh rate windows.
+    m_moved = m_movedAtWindow = 0;
+    m_sending = !m_bodyPath.isEmpty();
+    m_rateTimer.stop();
+    if (m_sending)
+        m_rateTimer.start(m_options.rateWindowMs);
+    else if (!isTransfer())
+        m_deadline.start(m_options.deadlineMs);
+}
+
+void WebDavJob::onDeadline()
+{
+    m_pastDeadline = true;
+    if (m_reply)
+        m_reply->abort();
+}
+
+void WebDavJob::onRateCheck()
+{
+    const qint64 moved = m_moved - m_movedAtWindow;
+    m_movedAtWindow = m_moved;
+    if (moved * 1000 >= m_options.minBytesPerSecond * m_options.rateWindowMs)
+        return;
+    m_tooSlow = true;
+    if (m_reply)
+        m_reply->abort();
 }
 
 void WebDavJob::armTimer(qint64 ms)
@@ -158,6 +187,9 @@ void WebDavJob::onMetaData()
     // Not synced to disk before the rename: the file is unpacked right away, and a crash before
     // that leaves a restore that simply has to run again.
     m_download = std::make_unique<QTemporaryFile>(m_downloadPath + QStringLiteral(".XXXXXX.part"));
+    // The rate is measured from the first byte of the body: how long the server thought before
+    // answering is the inactivity timer's business.
+    m_rateTimer.start(m_options.rateWindowMs);
     if (!m_download->open()) {
         const QString why = m_download->errorString();
         m_download.reset();
@@ -182,6 +214,7 @@ void WebDavJob::onReadyRead()
             }
             m_written += n;
         }
+        m_moved = m_written;
         // Counted here, as the bytes reach the file: Qt's own downloadProgress is held back for
         // data that comes within its first 100 ms.
         if (m_written == m_expected || !m_progressClock.isValid() || m_progressClock.elapsed() >= kProgressEveryMs) {
@@ -201,6 +234,14 @@ void WebDavJob::onReadyRead()
 void WebDavJob::onUploadProgress(qint64 sent, qint64 total)
 {
     touch();
+    // Qt sends the body again after an authentication challenge: the count starts over.
+    m_movedAtWindow = qMin(m_movedAtWindow, sent);
+    m_moved = sent;
+    if (total > 0 && sent == total && m_sending) {
+        // All sent: the server's quiet time while it stores the body is not a slow transfer.
+        m_sending = false;
+        m_rateTimer.stop();
+    }
     if (total > 0 && sent == total && m_timer.isActive()) {
         // Servers go quiet while they store a large body: wait longer after the last byte
         // (about 3 minutes per GB, at most 10 minutes more).
@@ -217,6 +258,8 @@ void WebDavJob::onUploadProgress(qint64 sent, qint64 total)
 void WebDavJob::onFinished()
 {
     m_timer.stop();
+    m_deadline.stop();
+    m_rateTimer.stop();
     QNetworkReply *reply = m_reply;
     if (!reply)
         return;
@@ -235,6 +278,16 @@ void WebDavJob::onFinished()
 
     if (m_timedOut) {
         finishWith(QStringLiteral("服务器 %1 秒没有回应，已停止").arg(m_options.inactivityMs / 1000.0));
+        return;
+    }
+    if (m_pastDeadline) {
+        finishWith(QStringLiteral("服务器 %1 秒内没有答完请求，已停止").arg(m_options.deadlineMs / 1000.0));
+        return;
+    }
+    if (m_tooSlow) {
+        finishWith(QStringLiteral("传输太慢：%1 秒内平均不到 %2 KiB/s，已停止")
+                       .arg(m_options.rateWindowMs / 1000.0)
+                       .arg(double(m_options.minBytesPerSecond) / 1024.0));
         return;
     }
     if (!m_abortReason.isEmpty()) {
@@ -316,6 +369,9 @@ void WebDavJob::finishWith(const QString &transportError)
     if (m_done)
         return;
     m_done = true;
+    m_timer.stop();
+    m_deadline.stop();
+    m_rateTimer.stop();
     m_transportError = transportError;
     if (!transportError.isEmpty())
         discardDownload();

@@ -22,6 +22,14 @@ struct WebDavJobOptions {
     int firstRetryWaitMs = 1000;    // doubled per try unless Retry-After says otherwise
     int maxRetryWaitMs = 30000;     // cap of any wait, Retry-After included
     int maxRedirects = 5;
+    // A request without a file body or a download (listing, OPTIONS, MKCOL) must be answered
+    // completely within this, however its bytes trickle.
+    int deadlineMs = 120000;
+    // A file transfer must move at least minBytesPerSecond on average over every window of this
+    // length while it sends or receives (the quiet time of a server storing a big body is left to
+    // the inactivity timer).
+    int rateWindowMs = 30000;
+    qint64 minBytesPerSecond = 1024;
 };
 
 // One WebDAV request: sends it, restarts an inactivity timer on every sign of life (a transfer
@@ -69,6 +77,9 @@ private:
     void send();
     void onFinished();
     void onTimeout();
+    void onDeadline();
+    void onRateCheck();
+    bool isTransfer() const { return !m_bodyPath.isEmpty() || !m_downloadPath.isEmpty(); }
     void touch() { m_activity.restart(); }
     void armTimer(qint64 ms);
     void onMetaData();
@@ -99,9 +110,16 @@ private:
     qint64 m_quietLimitMs = 0;
     QElapsedTimer m_activity; // restarted by every sign of life: cheaper than restarting a timer per chunk
     QTimer m_retryTimer;
+    QTimer m_deadline;        // requests without a file: the whole answer within deadlineMs
+    QTimer m_rateTimer;       // transfers: fires once per rate window
+    qint64 m_moved = 0;       // bytes sent or received by this attempt
+    qint64 m_movedAtWindow = 0;
+    bool m_sending = false;   // an upload's body is still going out
     QElapsedTimer m_progressClock;
     QString m_abortReason;
     bool m_timedOut = false;
+    bool m_pastDeadline = false;
+    bool m_tooSlow = false;
     bool m_authFailed = false;
     bool m_done = false;
     int m_retries = 0;
