@@ -169,7 +169,11 @@ private slots:
                                           : view == "year"  ? expected.years
                                                             : expected.last30;
         QCOMPARE(QString::fromStdString(s.at("series").dump()), QString::fromStdString(entries(series).dump()));
-        QCOMPARE(s.at("series").back().at("value").get<qint64>(), 7); // today is the newest bar
+        // Today is in the newest bar; a calendar month or year (and a week) may hold earlier days too.
+        if (view == "day")
+            QCOMPARE(s.at("series").back().at("value").get<qint64>(), 7);
+        else
+            QVERIFY(s.at("series").back().at("value").get<qint64>() >= 7);
     }
 };
 
