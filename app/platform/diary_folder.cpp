@@ -15,7 +15,7 @@ namespace {
 // Names only a diary (or a data folder prepared for one) holds.
 const QStringList &diaryMarks()
 {
-    static const QStringList marks{QStringLiteral("databases/note.db"), QStringLiteral("setting.box"),
+    static const QStringList marks{QStringLiteral("databases"),         QStringLiteral("setting.box"),
                                    QStringLiteral("user.box"),          QStringLiteral("webdav.box"),
                                    QStringLiteral("tavelle.lock"),      QStringLiteral("app_config.json"),
                                    QStringLiteral("assets/image"),      QStringLiteral(".work")};
