@@ -9,7 +9,10 @@
 // socket holds every byte until the request is complete, then the body is copied) before any
 // handler runs, whatever its size. So the check sits on the connection, ahead of the server's
 // reader: a body over its route's cap is answered 413, chunked bodies 411 and heads over 16 KiB
-// 431, and the connection is drained and closed without the body ever being kept.
+// 431, and the connection is drained and closed without the body ever being kept. What is still
+// held: a request within its cap (QHttpServer keeps it about three times over), and whatever
+// arrived with the refused head in one read. A client that pipelines a refused request behind
+// others gets the refusal in place of their answers.
 class GatedTcpServer : public QTcpServer {
     Q_OBJECT
 public:

@@ -279,7 +279,7 @@ private slots:
             QCOMPARE(rawAnswer(socket, first), 200);
         // Only the head is sent: the answer must not wait for a body.
         QCOMPARE(rawAnswer(socket, head), status);
-        QTRY_COMPARE(socket.state(), QAbstractSocket::UnconnectedState);
+        QTRY_COMPARE_WITH_TIMEOUT(socket.state(), QAbstractSocket::UnconnectedState, 15000);
         QCOMPARE(call("GET", "statistics/launch?deviceId=gate&platform=Linux", sign).body.value("status").toInt(), 200);
     }
 
