@@ -216,8 +216,23 @@ void DevaDiru::removeWebDavPassword(const WebDavInfo &account)
 
 std::optional<WebDavInfo> DevaDiru::getWebDav()
 {
-    getUserBox(); // not open: fail like every other getter
+    followStoredWebDav();
     return m_webDav;
+}
+
+// Another process (`tavelle webdav login`) may have stored another account, or none, since: the
+// account follows the box, and its password is read again.
+void DevaDiru::followStoredWebDav()
+{
+    const std::optional<WebDavInfo> stored = getUserBox().getRecord<WebDavInfo>(kWebDav);
+    const auto same = [](const WebDavInfo &a, const WebDavInfo &b) { return a.url == b.url && a.account == b.account; };
+    if (stored.has_value() == m_webDav.has_value() && (!stored || same(*stored, *m_webDav)))
+        return;
+    qCDebug(lcSettings) << "webdav account = changed by another process";
+    m_webDav = stored;
+    ++m_webDavVersion;
+    if (m_webDav)
+        readWebDavPassword(startedPromise<void>());
 }
 
 void DevaDiru::putWebDav(const WebDavInfo &info)

@@ -16,7 +16,8 @@ class QObject;
 class TypeRegistry;
 
 // The only access point to the settings store: boxes "setting", "user" and "webdav" in the
-// store's home (the documents directory). Getters answer from memory; setters write through to the
+// store's home (the documents directory). Getters answer from memory, brought up to date first when
+// another process (a command-line run beside the app) changed a box; setters write through to the
 // box file at once and throw AppError (memory unchanged) when that fails. All calls come from the
 // GUI thread.
 class DevaDiru {
@@ -28,7 +29,7 @@ public:
 
     // Registers the record adapters and opens the three boxes, then reads the WebDAV password back
     // from the credential store. Fails with AppError on any problem, including a box locked by
-    // another process; nothing stays open then. Closes an earlier open first.
+    // another process for longer than a moment; nothing stays open then. Closes an earlier open first.
     QFuture<void> open();
     // Releases the boxes and their locks (tests, command line). Waits for a password still being
     // written to the credential store.
@@ -70,6 +71,7 @@ private:
     ~DevaDiru();
     Box &box(const std::unique_ptr<Box> &b, const char *name);
     void readWebDavPassword(const std::shared_ptr<QPromise<void>> &done);
+    void followStoredWebDav();
     void removeWebDavPassword(const WebDavInfo &account);
 
     QString m_home;

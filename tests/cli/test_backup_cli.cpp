@@ -1,5 +1,6 @@
 // `tavelle backup` and `tavelle restore`, run as the real binary against a private diary.
 #include "dao/deva_diru.h"
+#include "platform/diary_lock.h"
 #include "support/diary_snapshot.h"
 #include "support/cli_runner.h"
 #include "support/fake_platform.h"
@@ -41,6 +42,7 @@ private slots:
     void cleanup()
     {
         DevaDiru::instance().close();
+        DiaryLock::release();
         dir.reset();
     }
 
@@ -106,6 +108,7 @@ private slots:
         const QString zip = QString::fromUtf8(tavelle({"backup", folder("out")}).out).trimmed();
         QCOMPARE(tavelle({"add", "新的"}).exitCode, 0);
         const QByteArray before = listed();
+        DiaryLock::acquire(home());
         DevaDiru &store = DevaDiru::instance();
         store.setHome(home());
         store.open().waitForFinished();
@@ -116,6 +119,7 @@ private slots:
         }
         QCOMPARE(QDir(folder("out2")).entryList(QDir::Files), QStringList());
         store.close();
+        DiaryLock::release();
         QCOMPARE(listed(), before);
     }
 };

@@ -266,26 +266,23 @@ private slots:
         QCOMPARE(QString::fromStdString(s.at("setting").at(key.toStdString()).dump()), expected);
     }
 
-    void refusesWhileTheAppHoldsTheDiary()
+    // The settings store open in this process, as the app has it: the command line's changes and
+    // this process's reach each other.
+    void settingsAreSharedWithAHolderOfTheStore()
     {
         QCOMPARE(tavelle({"settings", "set", "day_goal", "1234"}).exitCode, 0);
         DevaDiru &store = DevaDiru::instance();
         store.setHome(home());
         store.open().waitForFinished();
-        QDir(home() + QStringLiteral("/databases")).removeRecursively();
+        QCOMPARE(store.getDayGoal(), 1234);
 
-        for (const QStringList &args : {QStringList{"list"}, QStringList{"add", "x"}, QStringList{"settings"},
-                                        QStringList{"settings", "set", "day_goal", "1"}}) {
-            const Run r = tavelle(args);
-            QCOMPARE(r.exitCode, 1);
-            QVERIFY(r.out.isEmpty());
-            QVERIFY2(r.err.contains("is the Tavelle app running"), r.err.constData());
-        }
-        QVERIFY2(!QFileInfo::exists(home() + QStringLiteral("/databases")), "the database must stay untouched");
-
+        QCOMPARE(tavelle({"settings", "set", "day_goal", "4321"}).exitCode, 0);
+        QCOMPARE(store.getDayGoal(), 4321);
+        store.putSettingExpand(1);
+        const Json s = tavelle({"settings"}).lines().first();
+        QCOMPARE(s.at("setting").at("expand").get<int>(), 1);
+        QCOMPARE(s.at("setting").at("day_goal").get<int>(), 4321);
         store.close();
-        QCOMPARE(tavelle({"list"}).exitCode, 0);
-        QCOMPARE(tavelle({"settings"}).lines().first().at("setting").at("day_goal").get<int>(), 1234);
     }
 };
 

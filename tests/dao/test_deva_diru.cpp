@@ -1,5 +1,6 @@
 #include "dao/box/box.h"
 #include "dao/box/box_file.h"
+#include "dao/box/webdav_adapter.h"
 #include "dao/deva_diru.h"
 #include "support/fake_platform.h"
 #include "utils/app_error.h"
@@ -84,7 +85,7 @@ private slots:
         QVERIFY(!store().getWebDav());
         for (const char *name : {"setting", "user", "webdav"}) {
             QVERIFY2(QFile::exists(home() + "/" + name + BoxFile::kExtension), name);
-            QVERIFY2(QFile::exists(home() + "/" + name + BoxFile::kLockExtension), name);
+            QVERIFY2(!QFile::exists(home() + "/" + name + BoxFile::kLockExtension), name); // only while in use
         }
         QVERIFY(store().getSettingBox().keys().isEmpty());
         QVERIFY(store().getUserBox().keys().isEmpty());
@@ -194,23 +195,41 @@ private slots:
         QCOMPARE(store().getWebDav()->url, QString("https://dav2.example/"));
     }
 
-    void openFailsWhenABoxIsHeldAndReleasesTheOthers()
+    void openFailsOnAnUnreadableBoxAndKeepsNothingOpen()
     {
         store().close();
-        auto registry = std::make_shared<TypeRegistry>();
-        {
-            auto held = Box::open(home(), "user", registry);
-            try {
-                awaitFuture(store().open());
-                QFAIL("open should fail");
-            } catch (const AppError &e) {
-                QVERIFY2(e.message().contains("in use by another Tavelle process"), qPrintable(e.message()));
-            }
-            QVERIFY(!store().isOpen());
-            QVERIFY(Box::open(home(), "setting", registry)); // not left locked by the failed open
-        }
+        QVERIFY(QFile::remove(home() + "/user" + BoxFile::kExtension));
+        QVERIFY(QDir().mkpath(home() + "/user" + BoxFile::kExtension)); // a folder where the file belongs
+        QVERIFY_THROWS_EXCEPTION(AppError, awaitFuture(store().open()));
+        QVERIFY(!store().isOpen());
+        QVERIFY(QDir().rmdir(home() + "/user" + BoxFile::kExtension));
         awaitFuture(store().open());
         QVERIFY(store().isOpen());
+    }
+
+    // Another holder of the boxes (a command-line run beside the app) changes settings and the
+    // WebDAV account: the store's getters follow, the account's password read again.
+    void changesOfAnotherHolderAreSeen()
+    {
+        store().putWebDav(WebDavInfo{"https://dav.example/", "bob", "pw", -1});
+        awaitFuture(store().pendingCredentialWrite());
+        memoryCredentials().secrets.insert("https://dav2.example/\ncarol", "pw2");
+        auto registry = std::make_shared<TypeRegistry>();
+        registry->registerAdapter(std::make_unique<WebdavAdapter>());
+        {
+            auto setting = Box::open(home(), "setting", registry);
+            auto user = Box::open(home(), "user", registry);
+            setting->put("day_goal", BoxValue::integer(321));
+            user->putRecord("webdav", WebDavInfo{"https://dav2.example/", "carol", QString(), -1});
+        }
+        QCOMPARE(store().getDayGoal(), 321);
+        QTRY_COMPARE(store().getWebDav()->account, QString("carol"));
+        QTRY_COMPARE(store().getWebDav()->password, QString("pw2"));
+        {
+            auto user = Box::open(home(), "user", registry);
+            user->put("webdav", BoxValue());
+        }
+        QVERIFY(!store().getWebDav());
     }
 
     void boxNamesAreLowerCase()

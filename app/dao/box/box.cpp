@@ -14,7 +14,8 @@ std::unique_ptr<Box> Box::open(const QString &dir, const QString &name, std::sha
 {
     const QString lower = name.toLower();
     std::unique_ptr<Box> box(new Box(lower, std::make_unique<BoxFile>(dir, lower), std::move(registry)));
-    box->load();
+    const BoxFile::Locked locked = box->m_file->lock();
+    box->loadWhole();
     return box;
 }
 
@@ -27,7 +28,49 @@ Box::~Box() = default;
 
 QString Box::path() const { return m_file->path(); }
 
-void Box::load()
+void Box::refresh() const
+{
+    if (m_seen && m_file->identityOnDisk() == m_seen)
+        return;
+    try {
+        const BoxFile::Locked locked = m_file->lock();
+        catchUp();
+    } catch (const AppError &e) {
+        qCWarning(lcSettings).noquote() << QStringLiteral("box %1: answering from memory: %2").arg(m_name, e.message());
+    }
+}
+
+void Box::catchUp() const
+{
+    const BoxFile::Identity now = m_file->identity();
+    if (now == m_seen)
+        return;
+    // The same file grown: only the frames appended since. Whole frames, since every writer
+    // appends under the lock; a torn one was left by a writer that died, and is read whole below.
+    if (m_seen && now.device == m_seen->device && now.inode == m_seen->inode && now.size > m_seen->size) {
+        const QByteArray tail = m_file->readFrom(m_seen->size);
+        box_frame::ScanResult scan;
+        try {
+            scan = box_frame::scan(tail, *m_registry);
+        } catch (const BoxFormatError &e) {
+            throw AppError(QStringLiteral("cannot read the settings box %1: %2").arg(path(), QString::fromUtf8(e.what())));
+        }
+        if (scan.validLength == tail.size()) {
+            for (BoxFrame &frame : scan.frames) {
+                if (frame.value)
+                    m_entries.insert_or_assign(frame.key, std::move(*frame.value));
+                else
+                    m_entries.erase(frame.key);
+            }
+            m_frameCount += int(scan.frames.size());
+            m_seen = m_file->identity();
+            return;
+        }
+    }
+    loadWhole();
+}
+
+void Box::loadWhole() const
 {
     const QByteArray bytes = m_file->readAll();
     box_frame::ScanResult scan;
@@ -36,28 +79,45 @@ void Box::load()
     } catch (const BoxFormatError &e) {
         throw AppError(QStringLiteral("cannot open the settings box %1: %2").arg(path(), QString::fromUtf8(e.what())));
     }
+    std::map<BoxKey, BoxValue> entries;
     for (BoxFrame &frame : scan.frames) {
         if (frame.value)
-            m_entries.insert_or_assign(frame.key, std::move(*frame.value));
+            entries.insert_or_assign(frame.key, std::move(*frame.value));
         else
-            m_entries.erase(frame.key);
+            entries.erase(frame.key);
     }
-    m_frameCount = int(scan.frames.size());
-    if (scan.damagedInside)
-        return recoverDamage(bytes, scan);
+    if (scan.damagedInside) {
+        // Damage with intact frames after it is not a torn write: keep the original as it is, then
+        // rewrite the box from every intact frame.
+        const QString copy = keepCopy(bytes);
+        m_entries = std::move(entries);
+        rewrite();
+        noteRepair(BoxRepair{path(), copy, scan.lostBytes, scan.lostKeys}, scan.damage, scan.validLength);
+        return;
+    }
     if (scan.validLength < bytes.size()) {
         // Usually a write torn by a crash, where only the unfinished last frame is lost; but a
         // damaged last frame looks the same, so the original is kept before anything is cut.
         const QString copy = keepCopy(bytes);
         m_file->truncate(scan.validLength);
-        const qint64 cut = bytes.size() - scan.validLength;
-        m_repair = BoxRepair{path(), copy, cut, scan.lostKeys};
-        qCDebug(lcSettings).noquote() << QStringLiteral("box %1: %2 at offset %3; cut %4 bytes, kept %5")
-                    .arg(m_name, scan.damage)
-                    .arg(scan.validLength)
-                    .arg(cut)
-                    .arg(copy);
+        noteRepair(BoxRepair{path(), copy, bytes.size() - scan.validLength, scan.lostKeys}, scan.damage,
+                   scan.validLength);
     }
+    m_entries = std::move(entries);
+    m_frameCount = int(scan.frames.size());
+    m_seen = m_file->identity();
+}
+
+void Box::noteRepair(BoxRepair repair, const QString &damage, qsizetype offset) const
+{
+    qCDebug(lcSettings).noquote() << QStringLiteral("box %1: %2 at offset %3, %4 bytes lost; kept %5")
+                .arg(m_name, damage)
+                .arg(offset)
+                .arg(repair.lostBytes)
+                .arg(repair.copy);
+    // The first one is what the user is told about at start-up.
+    if (!m_repair)
+        m_repair = std::move(repair);
 }
 
 QString Box::keepCopy(const QByteArray &bytes) const
@@ -74,20 +134,6 @@ QString Box::keepCopy(const QByteArray &bytes) const
                            .arg(path(), copy, out.errorString()));
     out.close();
     return copy;
-}
-
-void Box::recoverDamage(const QByteArray &bytes, const box_frame::ScanResult &scan)
-{
-    // Damage with intact frames after it is not a torn write: keep the original as it is, then
-    // rewrite the box from every intact frame.
-    const QString copy = keepCopy(bytes);
-    rewrite();
-    m_repair = BoxRepair{path(), copy, scan.lostBytes, scan.lostKeys};
-    qCDebug(lcSettings).noquote() << QStringLiteral("box %1: %2 at offset %3, %4 bytes lost; kept %5")
-                .arg(m_name, scan.damage)
-                .arg(scan.validLength)
-                .arg(scan.lostBytes)
-                .arg(copy);
 }
 
 QString BoxRepair::text() const
@@ -111,15 +157,29 @@ QString BoxRepair::englishText() const
 
 QStringList Box::keys() const
 {
+    refresh();
     QStringList out;
-    out.reserve(length());
+    out.reserve(qsizetype(m_entries.size()));
     for (const auto &[key, value] : m_entries)
         out << key.toString();
     return out;
 }
 
+int Box::length() const
+{
+    refresh();
+    return int(m_entries.size());
+}
+
+bool Box::containsKey(const BoxKey &key) const
+{
+    refresh();
+    return m_entries.count(key) != 0;
+}
+
 const BoxValue *Box::value(const BoxKey &key) const
 {
+    refresh();
     auto it = m_entries.find(key);
     return it == m_entries.end() ? nullptr : &it->second;
 }
@@ -170,33 +230,33 @@ QString Box::getText(const BoxKey &key, const QString &defaultValue) const
     throwWrongKind(key, QStringLiteral("a text"), *v);
 }
 
-void Box::put(const BoxKey &key, BoxValue value)
-{
-    write(key, value);
-    m_entries.insert_or_assign(key, std::move(value));
-    compactIfNeeded();
-}
+void Box::put(const BoxKey &key, BoxValue value) { change(key, std::move(value)); }
 
-void Box::remove(const BoxKey &key)
+// Deleting an absent key writes nothing.
+void Box::remove(const BoxKey &key) { change(key, std::nullopt); }
+
+// Memory changes only after the frame is safely in the file, so a failed write leaves the key as it was.
+void Box::change(const BoxKey &key, const std::optional<BoxValue> &value)
 {
-    if (!containsKey(key))
+    const QByteArray frame = box_frame::encode(BoxFrame{key, value}, *m_registry); // a refused key locks nothing
+    const BoxFile::Locked locked = m_file->lock();
+    catchUp();
+    if (!value && m_entries.count(key) == 0)
         return;
-    write(key, std::nullopt);
-    m_entries.erase(key);
-    compactIfNeeded();
-}
-
-// Memory changes only after the frame is safely in the file, so a failed write leaves both as they were.
-void Box::write(const BoxKey &key, const std::optional<BoxValue> &value)
-{
-    m_file->append(box_frame::encode(BoxFrame{key, value}, *m_registry));
+    m_file->append(frame);
     ++m_frameCount;
+    if (value)
+        m_entries.insert_or_assign(key, *value);
+    else
+        m_entries.erase(key);
+    m_seen = m_file->identity();
+    compactIfNeeded();
 }
 
 void Box::compactIfNeeded()
 {
     const int dead = deadFrameCount();
-    if (dead <= kCompactionMinDeadFrames || dead <= kCompactionDeadRatio * length())
+    if (dead <= kCompactionMinDeadFrames || dead <= kCompactionDeadRatio * double(m_entries.size()))
         return;
     try {
         rewrite();
@@ -206,13 +266,14 @@ void Box::compactIfNeeded()
     }
 }
 
-void Box::rewrite()
+void Box::rewrite() const
 {
     QByteArray content;
     for (const auto &[key, value] : m_entries)
         content += box_frame::encode(BoxFrame{key, value}, *m_registry);
     m_file->replace(content);
-    m_frameCount = length();
+    m_frameCount = int(m_entries.size());
+    m_seen = m_file->identity();
 }
 
 nlohmann::ordered_json Box::valueJson(const BoxValue &value) const
@@ -239,6 +300,7 @@ nlohmann::ordered_json Box::valueJson(const BoxValue &value) const
 
 nlohmann::ordered_json Box::toJson() const
 {
+    refresh();
     nlohmann::ordered_json j = nlohmann::ordered_json::object();
     for (const auto &[key, value] : m_entries)
         j[key.toString().toStdString()] = valueJson(value);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dao/box/box_file.h"
 #include "dao/box/box_value.h"
 #include "dao/box/type_registry.h"
 
@@ -10,12 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
-class BoxFile;
-namespace box_frame {
-struct ScanResult;
-}
-
-// What opening a damaged box did: the original kept byte for byte at `copy`, `lostBytes` removed.
+// What reading a damaged box did: the original kept byte for byte at `copy`, `lostBytes` removed.
 struct BoxRepair {
     QString path;
     QString copy;
@@ -26,7 +22,9 @@ struct BoxRepair {
 };
 
 // A named key-value box: the whole content in memory, every change appended to its file at once.
-// Only one Box per file may be open, in this or any other process (see BoxFile's lock).
+// Other processes may have the same box open. A change first reads what they appended (or a file
+// their compaction put in place) under the box's lock, so nothing they wrote is lost; a read does
+// the same when the file is no longer the one last read, and answers from memory otherwise.
 class Box {
 public:
     // Compaction runs after a write once more than this many frames in the file are dead...
@@ -35,7 +33,8 @@ public:
     static constexpr double kCompactionDeadRatio = 0.15;
 
     // Opens (or creates) `dir`/<name>.box; the name is stored lower-case. Throws AppError when the
-    // box is locked, unreadable or holds a value type that neither the format nor `registry` knows.
+    // box stays locked, is unreadable or holds a value type that neither the format nor `registry`
+    // knows.
     static std::unique_ptr<Box> open(const QString &dir, const QString &name,
                                      std::shared_ptr<const TypeRegistry> registry);
     ~Box();
@@ -45,10 +44,12 @@ public:
     const QString &name() const { return m_name; }
     QString path() const;
 
+    // Reads see other processes' changes up to the moment of the call. A refresh that cannot be
+    // made (the lock stays taken, the disk fails) is logged and the reads answer from memory.
     QStringList keys() const;
-    int length() const { return int(m_entries.size()); }
-    bool containsKey(const BoxKey &key) const { return m_entries.count(key) != 0; }
-    // Nothing when the key is absent.
+    int length() const;
+    bool containsKey(const BoxKey &key) const;
+    // Nothing when the key is absent. Valid until the next call on this box.
     const BoxValue *value(const BoxKey &key) const;
 
     // Typed reads: the default when the key is absent; AppError when the stored value has another
@@ -69,8 +70,8 @@ public:
         throwWrongKind(key, QStringLiteral("a record of type %1").arg(m_registry->typeIdOf<T>()), *v);
     }
 
-    // Changes memory and appends the change to the file. When the write fails, memory keeps its
-    // former state and AppError is thrown.
+    // Reads other processes' changes, then appends this one and changes memory. When the write
+    // fails, the key keeps its former value and AppError is thrown.
     void put(const BoxKey &key, BoxValue value);
     template<typename T>
     void putRecord(const BoxKey &key, T record)
@@ -85,19 +86,24 @@ public:
 
     // Frames in the file, and those among them that no longer hold a live value.
     int frameCount() const { return m_frameCount; }
-    // What opening had to repair, with where the original was kept; none when nothing.
+    // What opening (or a later read) had to repair, with where the original was kept; none when nothing.
     const std::optional<BoxRepair> &repair() const { return m_repair; }
-    int deadFrameCount() const { return m_frameCount - length(); }
+    int deadFrameCount() const { return m_frameCount - int(m_entries.size()); }
 
 private:
     Box(QString name, std::unique_ptr<BoxFile> file, std::shared_ptr<const TypeRegistry> registry);
-    void load();
-    void write(const BoxKey &key, const std::optional<BoxValue> &value);
+    // Before a read: catches up when the file changed since it was read.
+    void refresh() const;
+    // Under the lock: reads what was appended since, or the whole file when another one is in
+    // place or it was cut. Memory changes only once the file has been read.
+    void catchUp() const;
+    void loadWhole() const;
+    void change(const BoxKey &key, const std::optional<BoxValue> &value);
     void compactIfNeeded();
     // Writes the live entries as a new file (compaction, and repair of a damaged one).
-    void rewrite();
-    void recoverDamage(const QByteArray &bytes, const box_frame::ScanResult &scan);
-    // A byte-exact copy of the file as it was opened; its path. Throws AppError.
+    void rewrite() const;
+    void noteRepair(BoxRepair repair, const QString &damage, qsizetype offset) const;
+    // A byte-exact copy of the file as it was read; its path. Throws AppError.
     QString keepCopy(const QByteArray &bytes) const;
     [[noreturn]] void throwWrongKind(const BoxKey &key, const QString &expected, const BoxValue &found) const;
     nlohmann::ordered_json valueJson(const BoxValue &value) const;
@@ -105,7 +111,9 @@ private:
     QString m_name;
     std::unique_ptr<BoxFile> m_file;
     std::shared_ptr<const TypeRegistry> m_registry;
-    std::map<BoxKey, BoxValue> m_entries;
-    int m_frameCount = 0;
-    std::optional<BoxRepair> m_repair;
+    // What the file held when it was last read, kept in step by reads, which may refresh it.
+    mutable std::map<BoxKey, BoxValue> m_entries;
+    mutable int m_frameCount = 0;
+    mutable std::optional<BoxRepair> m_repair;
+    mutable std::optional<BoxFile::Identity> m_seen; // the file as it was last read or written
 };

@@ -1,64 +1,99 @@
 #include "dao/box/box_file.h"
 
-#include "platform/process_lock.h"
+#include "platform/file_lock.h"
 #include "utils/app_error.h"
 #include "utils/storage_fault.h"
 
 #include <QFileInfo>
-#include <QLockFile>
 #include <filesystem>
+#include <stdexcept>
 #include <system_error>
-#ifdef Q_OS_UNIX
+#include <sys/stat.h>
 #include <unistd.h>
-#endif
 
 namespace {
-std::unique_ptr<QLockFile> takeLock(const QString &lockPath)
-{
-    auto lock = std::make_unique<QLockFile>(lockPath);
-    if (tryLockForProcess(*lock))
-        return lock;
-    if (lock->error() == QLockFile::LockFailedError)
-        throw AppError(QStringLiteral("settings store is in use by another Tavelle process: %1").arg(lockPath),
-                       Fault::InUse);
-    // A lock that cannot be written says nothing about another process: name the disk's fault.
-    Fault fault = fileFault(QFileInfo(lockPath).absolutePath());
-    if (fault == Fault::None)
-        fault = lock->error() == QLockFile::PermissionError ? Fault::ReadOnly : Fault::Io;
-    throw AppError(QStringLiteral("cannot create the settings store lock %1: %2").arg(lockPath, faultWordsEnglish(fault)),
-                   fault);
-}
-
 bool syncToDisk(QFile &file)
 {
     if (!file.flush())
         return false;
-#ifdef Q_OS_UNIX
     return ::fsync(file.handle()) == 0;
-#else
-    return true;
-#endif
+}
+
+BoxFile::Identity identityOf(const struct stat &st)
+{
+    return BoxFile::Identity{quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size),
+                             qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 } // namespace
+
+BoxFile::Locked::~Locked()
+{
+    if (m_file)
+        m_file->release();
+}
 
 BoxFile::BoxFile(const QString &dir, const QString &name)
     : m_path(dir + QLatin1Char('/') + name + kExtension),
       m_compactionPath(dir + QLatin1Char('/') + name + kCompactionExtension),
-      m_lock(takeLock(dir + QLatin1Char('/') + name + kLockExtension))
+      m_lock(std::make_unique<FileLock>(dir + QLatin1Char('/') + name + kLockExtension))
 {
-    if (QFile::exists(m_compactionPath)) {
-        if (QFile::exists(m_path)) {
-            // The rename never happened: the box file is complete, the copy may not be.
-            if (!QFile::remove(m_compactionPath))
-                fail(QStringLiteral("cannot remove the unfinished compaction file %1").arg(m_compactionPath));
-        } else if (!QFile::rename(m_compactionPath, m_path)) {
-            fail(QStringLiteral("cannot move the compaction file %1 into place").arg(m_compactionPath));
-        }
-    }
-    openForAppend();
 }
 
 BoxFile::~BoxFile() = default;
+
+QString BoxFile::lockPath() const { return m_lock->path(); }
+
+BoxFile::Locked BoxFile::lock()
+{
+    if (m_lock->isLocked())
+        throw std::logic_error("the settings box lock is already held");
+    if (!m_lock->lock(FileLock::Mode::Exclusive, QDeadlineTimer(kLockWaitMs)))
+        throw AppError(QStringLiteral("settings store is in use by another Tavelle process: %1 stayed locked for %2 s")
+                           .arg(lockPath())
+                           .arg(kLockWaitMs / 1000),
+                       Fault::InUse);
+    Locked locked(this);
+    settleCompaction();
+    openCurrent();
+    return locked;
+}
+
+void BoxFile::release()
+{
+    // Gone with the lock, so the folder holds no lock file while nobody is at work in the box.
+    m_lock->removeAndUnlock();
+}
+
+void BoxFile::checkLocked() const
+{
+    if (!m_lock->isLocked())
+        throw std::logic_error("the settings box is used without its lock");
+}
+
+void BoxFile::settleCompaction()
+{
+    if (!QFile::exists(m_compactionPath))
+        return;
+    if (QFile::exists(m_path)) {
+        // The rename never happened: the box file is complete, the copy may not be.
+        if (!QFile::remove(m_compactionPath))
+            fail(QStringLiteral("cannot remove the unfinished compaction file %1").arg(m_compactionPath));
+    } else if (!QFile::rename(m_compactionPath, m_path)) {
+        fail(QStringLiteral("cannot move the compaction file %1 into place").arg(m_compactionPath));
+    }
+}
+
+void BoxFile::openCurrent()
+{
+    // Another process's compaction may have put a new file in place since this one was opened.
+    struct stat named {};
+    struct stat held {};
+    if (m_file.isOpen() && ::stat(QFile::encodeName(m_path).constData(), &named) == 0 &&
+        ::fstat(m_file.handle(), &held) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino)
+        return;
+    m_file.close();
+    openForAppend();
+}
 
 void BoxFile::openForAppend()
 {
@@ -73,9 +108,29 @@ void BoxFile::fail(const QString &what) const
     throw AppError(what, fileFault(QFileInfo(m_path).absolutePath()));
 }
 
-QByteArray BoxFile::readAll()
+std::optional<BoxFile::Identity> BoxFile::identityOnDisk() const
 {
-    if (!m_file.seek(0))
+    struct stat st {};
+    if (::stat(QFile::encodeName(m_path).constData(), &st) != 0)
+        return std::nullopt;
+    return identityOf(st);
+}
+
+BoxFile::Identity BoxFile::identity() const
+{
+    checkLocked();
+    struct stat st {};
+    if (::fstat(m_file.handle(), &st) != 0)
+        fail(QStringLiteral("cannot read the settings box %1").arg(m_path));
+    return identityOf(st);
+}
+
+QByteArray BoxFile::readAll() { return readFrom(0); }
+
+QByteArray BoxFile::readFrom(qint64 offset)
+{
+    checkLocked();
+    if (!m_file.seek(offset))
         fail(QStringLiteral("cannot read the settings box %1: %2").arg(m_path, m_file.errorString()));
     const QByteArray bytes = m_file.readAll();
     if (m_file.error() != QFileDevice::NoError)
@@ -85,27 +140,28 @@ QByteArray BoxFile::readAll()
 
 void BoxFile::truncate(qint64 size)
 {
+    checkLocked();
     if (!m_file.resize(size))
         fail(QStringLiteral("cannot cut the damaged end of %1: %2").arg(m_path, m_file.errorString()));
 }
 
 void BoxFile::append(const QByteArray &bytes)
 {
-    if (m_broken || !m_file.isOpen())
-        fail(QStringLiteral("the settings box %1 cannot be written until it is reopened").arg(m_path));
+    checkLocked();
     const qint64 before = m_file.size();
     if (m_file.write(bytes) == bytes.size() && m_file.flush())
         return;
     const QString cause = m_file.errorString();
     m_file.unsetError();
-    // A partial frame would hide every later frame from the next open: take it back.
-    if (!m_file.resize(before))
-        m_broken = true;
+    // A partial frame would hide every later frame from the next reader: take it back. Should that
+    // fail too, the next reader finds a damaged end and cuts it, keeping a copy.
+    m_file.resize(before);
     fail(QStringLiteral("cannot write the settings box %1: %2").arg(m_path, cause));
 }
 
 void BoxFile::replace(const QByteArray &content)
 {
+    checkLocked();
     {
         QFile copy(m_compactionPath);
         const bool written = copy.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
@@ -123,12 +179,7 @@ void BoxFile::replace(const QByteArray &content)
                             ec);
     if (ec)
         QFile::remove(m_compactionPath);
-    try {
-        openForAppend();
-    } catch (...) {
-        m_broken = true;
-        throw;
-    }
+    openForAppend();
     if (ec)
         fail(QStringLiteral("cannot replace %1 by its compacted copy: %2")
                  .arg(m_path, QString::fromLocal8Bit(ec.message().c_str())));
