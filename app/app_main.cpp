@@ -79,7 +79,8 @@ bool openDatabase(QMainWindow &window, QStringList &notes)
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         AppDB::instance().close();
-        if (errorFault(error) != Fault::Damaged)
+        // A file another process has open (a command-line run) is never moved from under it.
+        if (errorFault(error) != Fault::Damaged || !DiaryLock::alone())
             throw;
         const QString path = AppDB::databasePath();
         const QString question = QStringLiteral("日记数据库 %1 已损坏，无法打开：\n%2\n\nTavelle 没有改动它。"
@@ -137,7 +138,8 @@ int AppMain::start(QMainWindow &window)
     try {
         step = QStringLiteral("准备数据目录");
         const QString home = Platform::instance().documentsDir();
-        // Before anything in the folder is opened or written: one Tavelle per diary.
+        // Before anything in the folder is opened or written. Command-line runs may share the
+        // diary; the first to open it has it alone until it has settled what a killed one left.
         DiaryLock::acquire(home);
         DevaDiru::instance().setHome(home);
         step = QStringLiteral("打开日记数据库");
@@ -146,8 +148,15 @@ int AppMain::start(QMainWindow &window)
             return 1;
         }
         step = QStringLiteral("完成中断的恢复");
-        if (const QString repaired = RestoreRecovery::finishInterrupted(home); !repaired.isEmpty())
-            notes << repaired;
+        if (DiaryLock::alone()) {
+            if (const QString repaired = RestoreRecovery::finishInterrupted(home); !repaired.isEmpty())
+                notes << repaired;
+        } else if (RestoreRecovery::readMarker(home)) {
+            // Settled only alone: the process that has the diary open may be working in it.
+            throw AppError(QStringLiteral("上次被打断的恢复还没有完成，需要独自打开日记才能完成；请先关闭正在使用它的命令行 tavelle"),
+                           Fault::InUse);
+        }
+        DiaryLock::share();
         step = QStringLiteral("打开设置存储");
         awaitFuture(DevaDiru::instance().open());
         notes << DevaDiru::instance().recoveryNotes();

@@ -5,6 +5,7 @@
 
 #include "app_proxy/app_path.h"
 #include "cloud/local_manager.h"
+#include "platform/diary_lock.h"
 #include "utils/app_error.h"
 #include "utils/await.h"
 
@@ -48,6 +49,7 @@ int restore(const QString &fileArg, CliSession &session)
     if (!file.isFile())
         throw AppError(QStringLiteral("no such file: %1").arg(fileArg));
     session.openSettings();
+    const DiaryLock::Restore alone = DiaryLock::exclusiveForRestore();
     session.openDatabase();
     AssetItem item;
     item.localPath = file.absoluteFilePath();

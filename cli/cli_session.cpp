@@ -35,7 +35,7 @@ QString CliSession::home() const { return Platform::instance().documentsDir(); }
 
 void CliSession::openSettings()
 {
-    // Before anything in the folder is written: never beside a running app.
+    // Before anything in the folder is written. Shared with the app and other runs once settled.
     DiaryLock::acquire(home());
     DevaDiru &store = DevaDiru::instance();
     store.setHome(home());
@@ -47,13 +47,30 @@ void CliSession::openSettings()
         const QByteArray line = QStringLiteral("tavelle: repaired %1\n").arg(repair.englishText()).toUtf8();
         std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
     }
+    settleOpening();
+}
+
+void CliSession::settleOpening()
+{
+    if (DiaryLock::alone()) {
+        // A cut-off restore's mark is in the database file.
+        if (RestoreRecovery::readMarker(home()))
+            openDatabase();
+        if (const QString repaired = RestoreRecovery::finishInterrupted(home()); !repaired.isEmpty())
+            qCDebug(lcCli).noquote() << QStringLiteral("repaired = ") + repaired;
+    } else if (RestoreRecovery::readMarker(home())) {
+        // Settled only alone: the process that has the diary open may be working in it.
+        throw AppError(QStringLiteral("a restore that was cut off is not finished yet, and another Tavelle process "
+                                      "has the diary open; close it and run the command again"),
+                       Fault::InUse);
+    }
+    DiaryLock::share();
 }
 
 void CliSession::openDatabase()
 {
     if (!m_settingsOpen)
         throw std::logic_error("the settings store must be opened before the database");
-    awaitFuture(AppDB::instance().open());
-    if (const QString repaired = RestoreRecovery::finishInterrupted(home()); !repaired.isEmpty())
-        qCDebug(lcCli).noquote() << QStringLiteral("repaired = ") + repaired;
+    if (!AppDB::instance().isOpen())
+        awaitFuture(AppDB::instance().open());
 }

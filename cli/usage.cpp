@@ -40,5 +40,6 @@ QString usageText()
         "  --                          the rest are arguments, even when they start with '-'\n"
         "\n"
         "Exit codes: 0 done, 1 failed (cause on stderr), 2 wrong usage.\n"
-        "The command refuses to run while the Tavelle app has the diary open.\n");
+        "Commands work while the Tavelle app has the diary open, except restore and webdav restore,\n"
+        "which need the diary to themselves.\n");
 }

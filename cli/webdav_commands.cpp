@@ -10,6 +10,7 @@
 #include "app_proxy/path/path_impl.h"
 #include "cloud/webdav_manager.h"
 #include "dao/deva_diru.h"
+#include "platform/diary_lock.h"
 #include "platform/credential_store.h"
 #include "platform/platform.h"
 #include "utils/app_error.h"
@@ -125,6 +126,7 @@ int backup(CliSession &session)
 
 int restore(const QString &name, CliSession &session)
 {
+    const DiaryLock::Restore alone = DiaryLock::exclusiveForRestore();
     const auto api = loggedIn(storedAccount());
     const QList<AssetItem> items = awaitFuture(api->list(WebdavManager::kFolder));
     const auto it = std::find_if(items.begin(), items.end(), [&](const AssetItem &i) { return i.name == name; });

@@ -6,6 +6,7 @@
 #include "cloud/interceptor/restore_interceptor.h"
 #include "cloud/interceptor/unzip_interceptor.h"
 #include "cloud/interceptor/zip_interceptor.h"
+#include "cloud/restore_lock.h"
 #include "cloud/ui_handler.h"
 #include "platform/platform.h"
 #include "utils/backup_folders.h"
@@ -29,7 +30,7 @@ QFuture<InterceptorResp> LocalManager::restore(const AssetItem &item)
         chain.push_back(std::make_unique<UnzipInterceptor>());
         chain.push_back(std::make_unique<RestoreInterceptor>());
     }
-    return runChain(item, std::move(chain), false);
+    return restoreAlone(this, [&] { return runChain(item, std::move(chain), false); });
 }
 
 bool LocalManager::isSupportedRestoreFile(const QString &path)

@@ -7,6 +7,7 @@
 #include "cloud/interceptor/webdav_download_interceptor.h"
 #include "cloud/interceptor/webdav_upload_interceptor.h"
 #include "cloud/interceptor/zip_interceptor.h"
+#include "cloud/restore_lock.h"
 
 WebdavManager::WebdavManager(std::shared_ptr<CloudApi> api, UIHandler *handler, QObject *parent)
     : BaseCloudManager(handler, parent), m_api(std::move(api))
@@ -29,7 +30,7 @@ QFuture<InterceptorResp> WebdavManager::restore(const AssetItem &item)
     chain.push_back(std::make_unique<WebdavDownloadInterceptor>(m_api));
     chain.push_back(std::make_unique<UnzipInterceptor>());
     chain.push_back(std::make_unique<RestoreInterceptor>());
-    return runChain(item, std::move(chain), false, true);
+    return restoreAlone(this, [&] { return runChain(item, std::move(chain), false, true); });
 }
 
 QFuture<QList<AssetItem>> WebdavManager::fetch() { return m_api->list(kFolder); }

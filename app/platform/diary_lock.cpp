@@ -1,29 +1,40 @@
 #include "platform/diary_lock.h"
 
 #include "platform/diary_folder.h"
-#include "platform/process_lock.h"
+#include "platform/file_lock.h"
 #include "utils/app_error.h"
+#include "utils/log.h"
 #include "utils/storage_fault.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
-#include <QLockFile>
+#include <QThread>
 #include <memory>
+#include <utility>
 
 namespace {
-std::unique_ptr<QLockFile> &lock()
+struct Held {
+    std::unique_ptr<FileLock> lock;
+    QString home;
+    bool opening = false; // alone since acquire(), until share()
+    int restores = 0;     // Restore guards alive
+    quint64 generation = 0; // a guard outliving its lock (released, taken again) counts for nothing
+};
+
+Held &state()
 {
-    static std::unique_ptr<QLockFile> held;
-    return held;
+    static Held state;
+    return state;
 }
 
-AppError lockError(const QString &path, const QString &dir, QLockFile::LockError error)
+void backToShared()
 {
-    if (error == QLockFile::LockFailedError)
-        return AppError(QStringLiteral("the diary %1 is in use by another Tavelle process").arg(dir), Fault::InUse);
-    Fault fault = fileFault(dir);
-    if (fault == Fault::None)
-        fault = error == QLockFile::PermissionError ? Fault::ReadOnly : Fault::Io;
-    return AppError(QStringLiteral("cannot create the diary lock %1: %2").arg(path, faultWordsEnglish(fault)), fault);
+    Held &h = state();
+    if (!h.lock || h.opening || h.restores > 0 || h.lock->mode() == FileLock::Mode::Shared)
+        return;
+    // Lowering a lock never waits for anyone.
+    if (!h.lock->tryLock(FileLock::Mode::Shared))
+        qCWarning(lcApp).noquote() << "the diary lock could not go back to shared use:" << h.lock->path();
 }
 } // namespace
 
@@ -39,13 +50,77 @@ void DiaryLock::acquire(const QString &home)
                        fault == Fault::None ? Fault::ReadOnly : fault);
     }
     DiaryFolder::makePrivate(home);
-    const QString path = QDir(home).filePath(kFileName);
-    auto candidate = std::make_unique<QLockFile>(path);
-    if (!tryLockForProcess(*candidate))
-        throw lockError(path, home, candidate->error());
-    lock() = std::move(candidate);
+    auto lock = std::make_unique<FileLock>(QDir(home).filePath(kFileName));
+    const QDeadlineTimer deadline(kWaitMs);
+    bool alone = false;
+    for (;;) {
+        alone = lock->tryLock(FileLock::Mode::Exclusive);
+        if (alone || lock->tryLock(FileLock::Mode::Shared))
+            break;
+        if (deadline.hasExpired())
+            throw AppError(QStringLiteral("the diary %1 is in use by another Tavelle process that has it to itself "
+                                          "(restoring it, or opening it)")
+                               .arg(home),
+                           Fault::InUse);
+        QThread::msleep(20);
+    }
+    qCDebug(lcApp).noquote() << QStringLiteral("diary lock = %1").arg(alone ? "alone" : "shared");
+    Held &h = state();
+    h.lock = std::move(lock);
+    h.home = home;
+    h.opening = alone;
+    h.restores = 0;
+    ++h.generation;
 }
 
-void DiaryLock::release() { lock().reset(); }
+void DiaryLock::release()
+{
+    Held &h = state();
+    h.lock.reset();
+    h.home.clear();
+    h.opening = false;
+    h.restores = 0;
+    ++h.generation;
+}
 
-bool DiaryLock::held() { return lock() != nullptr; }
+bool DiaryLock::held() { return state().lock != nullptr; }
+
+bool DiaryLock::alone()
+{
+    const Held &h = state();
+    return h.lock && h.lock->mode() == FileLock::Mode::Exclusive;
+}
+
+void DiaryLock::share()
+{
+    state().opening = false;
+    backToShared();
+}
+
+DiaryLock::Restore::Restore(Restore &&other) noexcept
+    : m_counted(std::exchange(other.m_counted, false)), m_generation(other.m_generation)
+{
+}
+
+DiaryLock::Restore::~Restore()
+{
+    Held &h = state();
+    if (!m_counted || m_generation != h.generation)
+        return;
+    --h.restores;
+    backToShared();
+}
+
+DiaryLock::Restore DiaryLock::exclusiveForRestore()
+{
+    Held &h = state();
+    if (!h.lock)
+        return Restore(false, 0);
+    if (!h.lock->tryLock(FileLock::Mode::Exclusive))
+        throw AppError(QStringLiteral("cannot restore while another Tavelle process has the diary %1 open; close the "
+                                      "Tavelle app (or let the other tavelle command finish) first")
+                           .arg(h.home),
+                       Fault::InUse);
+    ++h.restores;
+    return Restore(true, h.generation);
+}

@@ -1,6 +1,5 @@
 // `tavelle backup` and `tavelle restore`, run as the real binary against a private diary.
 #include "dao/deva_diru.h"
-#include "platform/diary_lock.h"
 #include "support/diary_snapshot.h"
 #include "support/cli_runner.h"
 #include "support/fake_platform.h"
@@ -42,7 +41,6 @@ private slots:
     void cleanup()
     {
         DevaDiru::instance().close();
-        DiaryLock::release();
         dir.reset();
     }
 
@@ -100,27 +98,6 @@ private slots:
         QVERIFY2(QString::fromUtf8(r.err).contains(cause), r.err.constData());
         QCOMPARE(listed(), before);
         QVERIFY(!QFileInfo::exists(dir->path() + "/../evil"));
-    }
-
-    void refusesWhileTheAppHoldsTheDiary()
-    {
-        QCOMPARE(tavelle({"add", "留着"}).exitCode, 0);
-        const QString zip = QString::fromUtf8(tavelle({"backup", folder("out")}).out).trimmed();
-        QCOMPARE(tavelle({"add", "新的"}).exitCode, 0);
-        const QByteArray before = listed();
-        DiaryLock::acquire(home());
-        DevaDiru &store = DevaDiru::instance();
-        store.setHome(home());
-        store.open().waitForFinished();
-        for (const QStringList &args : {QStringList{"restore", zip}, QStringList{"backup", folder("out2")}}) {
-            const Run r = tavelle(args);
-            QCOMPARE(r.exitCode, 1);
-            QVERIFY(!r.err.isEmpty());
-        }
-        QCOMPARE(QDir(folder("out2")).entryList(QDir::Files), QStringList());
-        store.close();
-        DiaryLock::release();
-        QCOMPARE(listed(), before);
     }
 };
 

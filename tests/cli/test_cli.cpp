@@ -265,25 +265,6 @@ private slots:
         const Json s = tavelle({"settings"}).lines().first();
         QCOMPARE(QString::fromStdString(s.at("setting").at(key.toStdString()).dump()), expected);
     }
-
-    // The settings store open in this process, as the app has it: the command line's changes and
-    // this process's reach each other.
-    void settingsAreSharedWithAHolderOfTheStore()
-    {
-        QCOMPARE(tavelle({"settings", "set", "day_goal", "1234"}).exitCode, 0);
-        DevaDiru &store = DevaDiru::instance();
-        store.setHome(home());
-        store.open().waitForFinished();
-        QCOMPARE(store.getDayGoal(), 1234);
-
-        QCOMPARE(tavelle({"settings", "set", "day_goal", "4321"}).exitCode, 0);
-        QCOMPARE(store.getDayGoal(), 4321);
-        store.putSettingExpand(1);
-        const Json s = tavelle({"settings"}).lines().first();
-        QCOMPARE(s.at("setting").at("expand").get<int>(), 1);
-        QCOMPARE(s.at("setting").at("day_goal").get<int>(), 4321);
-        store.close();
-    }
 };
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -124,10 +124,14 @@ private slots:
         QCOMPARE(notes.first().at("content").get<std::string>(), std::string("before the disk filled"));
     }
 
-    void aDiaryInUseIsNamed()
+    // Another process has the diary to itself (restoring it): after a short wait, the command gives
+    // up naming the cause and changes nothing.
+    void aDiaryBeingRestoredIsNamed()
     {
         QCOMPARE(tavelle({"add", "kept"}).exitCode, 0);
         DiaryLock::acquire(home());
+        DiaryLock::share();
+        const DiaryLock::Restore restoring = DiaryLock::exclusiveForRestore();
         expectFailure(tavelle({"add", "refused"}), "in use");
         DiaryLock::release();
         QCOMPARE(listed().size(), 1);

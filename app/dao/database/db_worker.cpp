@@ -43,8 +43,10 @@ bool DbWorker::shutdown(QDeadlineTimer deadline)
             db.close();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(name);
-        if (!m_markedPath.isEmpty())
-            OpenMarker::clear(m_markedPath);
+        // SQLite folds the log back and removes it only when no other process has the file open.
+        if (m_marker)
+            m_marker->clear();
+        m_marker.reset();
         QThread::currentThread()->quit();
     });
     m_stopped = m_thread.wait(deadline);
@@ -122,6 +124,7 @@ QFuture<void> DbWorker::open(const QString &filePath, const QStringList &schema,
             throw AppError(QStringLiteral("%1 is not a database file").arg(filePath), Fault::Damaged);
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
         db.setDatabaseName(filePath);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
         const auto fail = [&](const QSqlError &error, const QString &what) {
             Fault fault = sqlFault(error);
             if (fault == Fault::None || fault == Fault::Io) {
@@ -135,7 +138,8 @@ QFuture<void> DbWorker::open(const QString &filePath, const QStringList &schema,
         QSqlQuery q(db);
         // Nothing is written before the file is known to be a database. A diary closed cleanly was
         // sound when it was closed: reading the header and the schema tells a foreign, damaged or
-        // cut file, and costs the same at any size. After a crash the whole file is checked.
+        // cut file, and costs the same at any size. After a crash the whole file is checked, but
+        // not while another process has it open: that one is no crash.
         if (info.exists() && OpenMarker::leftOpen(filePath)) {
             qCDebug(lcDb) << "integrity check = whole file, it was not closed cleanly";
             if (!q.exec(QStringLiteral("PRAGMA quick_check")))
@@ -149,8 +153,7 @@ QFuture<void> DbWorker::open(const QString &filePath, const QStringList &schema,
                 fail(q.lastError(), QStringLiteral("cannot check"));
         }
         q.finish();
-        OpenMarker::set(filePath);
-        m_markedPath = filePath;
+        m_marker = std::make_unique<OpenMarker::Held>(filePath);
         // WAL keeps each per-keystroke commit cheap; a crash of the app still loses no commit.
         const QStringList setup = {QStringLiteral("PRAGMA journal_mode=WAL"),
                                    QStringLiteral("PRAGMA synchronous=NORMAL")};

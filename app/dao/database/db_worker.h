@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dao/database/open_marker.h"
 #include "utils/app_error.h"
 
 #include <QFuture>
@@ -26,15 +27,19 @@ public:
 
     // Opens (creating) the file, checks it and applies the schema; completes when the connection
     // is ready. A file that is not a sound database fails with Fault::Damaged. The whole file is
-    // checked only when it was not closed cleanly (see OpenMarker); shutdown() marks a clean close.
+    // checked only when it was not closed cleanly and no other process has it open (see
+    // OpenMarker); shutdown() marks a clean close.
     QFuture<void> open(const QString &filePath, const QStringList &schema, int userVersion);
 
-    // Runs every queued job, closes the connection (a WAL checkpoint with a full sync) and stops the
-    // thread. False when that did not happen before `deadline`; the worker must then be leaked,
+    // Runs every queued job, closes the connection (a WAL checkpoint with a full sync when no other
+    // process has the file open) and stops the thread. False when that did not happen before `deadline`; the worker must then be leaked,
     // never destroyed, since its thread still runs.
     bool shutdown(QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
 
     static constexpr int kIdleSyncMs = 800;
+    // Another process with the diary open (the app beside a command-line run) may be in the middle
+    // of a short write: wait this long for it rather than fail.
+    static constexpr int kBusyTimeoutMs = 5000;
 
     template<typename F>
     auto run(F job) -> QFuture<std::invoke_result_t<F, QSqlDatabase &>>
@@ -101,7 +106,7 @@ private:
     QObject *m_context; // lives on m_thread; deleted there when the thread finishes
     QString m_connection;
     QString m_dir; // the database's folder, set before the first job
-    QString m_markedPath; // database thread only: the file whose open marker this worker set
+    std::unique_ptr<OpenMarker::Held> m_marker; // database thread only: the open file's marker
     std::unordered_map<QString, std::unique_ptr<QSqlQuery>> m_statements; // database thread only
     std::vector<std::function<void()>> m_replacedListeners; // set up before the first job
 };
