@@ -16,16 +16,6 @@ QKeySequence moveToTrash() { return QKeySequence(QKeySequence::Delete); }
 // F11 on every Linux desktop; Qt's FullScreen is Ctrl+F11 under GNOME.
 QKeySequence fullScreen() { return QKeySequence(Qt::Key_F11); }
 
-QKeySequence page(int pageIndex)
-{
-    // Timeline, categories, statistics, cloud, trash, settings, feedback.
-    static const int kOrder[] = {1, 2, 8, 3, 4, 5, 6};
-    for (int i = 0; i < 7; ++i)
-        if (kOrder[i] == pageIndex)
-            return QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + i));
-    return {};
-}
-
 QString withKey(const QString &text, const QKeySequence &keys)
 {
     if (keys.isEmpty())

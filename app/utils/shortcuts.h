@@ -5,6 +5,7 @@
 
 // The app's keyboard shortcuts in one place, so each control's tool tip names the key that
 // works. Qt's standard sequences where one exists (they follow the desktop's conventions).
+// The pages' Ctrl+1 … Ctrl+7 live in the home page's table (widget/home/home_pages.*).
 namespace Shortcuts {
 QKeySequence newNote();        // Ctrl+N
 QKeySequence search();         // Ctrl+F; Esc leaves the search
@@ -18,8 +19,6 @@ QKeySequence table();          // Ctrl+Shift+T
 QKeySequence preview();        // Ctrl+Shift+P
 QKeySequence moveToTrash();    // Delete, outside a text field
 QKeySequence fullScreen();     // F11
-// Ctrl+1 … Ctrl+7 for the pages in panel order (page indexes of the home page); empty for others.
-QKeySequence page(int pageIndex);
 
 // "text (Ctrl+B)", the key written the way this desktop writes it.
 QString withKey(const QString &text, const QKeySequence &keys);

@@ -8,19 +8,13 @@
 #include "utils/future_util.h"
 #include "utils/log.h"
 #include "utils/report_util.h"
-#include "widget/category/category_router_widget.h"
-#include "widget/cloud/cloud_widget.h"
 #include "widget/common/layout_swap.h"
-#include "widget/feedback/feedback_widget.h"
 #include "widget/home/home_left_expand_widget.h"
 #include "widget/home/home_left_shrink_widget.h"
 #include "widget/home/home_shortcuts.h"
 #include "widget/home/welcome_note.h"
-#include "widget/setting/setting_wrap_widget.h"
-#include "widget/statistics/statistics_widget.h"
 #include "widget/common/note_list/note_list_widget.h"
 #include "widget/time_line/timeline_widget.h"
-#include "widget/trash/trash_widget.h"
 
 #include <QFrame>
 #include <QHash>
@@ -51,7 +45,7 @@ HomePage::HomePage(QWidget *parent) : QWidget(parent)
     m_row->addWidget(divider);
 
     rebuildPanel();
-    setContent(new TimelineWidget(allNoteListWrap(), {}, this), 1);
+    showContent(Page::Timeline);
 
     connect(SettingProvider::of(this), &SettingProvider::changed, this, &HomePage::rebuildPanel);
     new HomeShortcuts(this);
@@ -83,58 +77,48 @@ void HomePage::rebuildPanel()
     }
     m_panel = panel;
     // A fresh panel (style switched on the settings page) marks the page that is shown.
-    if (m_content)
-        panel->showPage(m_contentIndex);
+    panel->showPage(m_shown);
 }
 
-void HomePage::setContent(QWidget *page, int index)
+TimelineWidget *HomePage::timeline() const { return qobject_cast<TimelineWidget *>(builtPage(Page::Timeline)); }
+
+bool HomePage::showContent(Page page)
 {
-    if (m_content) {
-        swapInLayout(m_row, m_content, page);
-        m_content->deleteLater();
-    } else {
-        m_row->addWidget(page, 1);
+    const HomePages::Entry *entry = HomePages::find(page);
+    if (!entry)
+        return false;
+    QWidget *&widget = m_built[page];
+    const bool built = widget == nullptr;
+    if (built)
+        widget = entry->make(this);
+    // Only the shown page is in the row: a hidden one asks for no room (minimum sizes included).
+    if (QWidget *left = m_content; left != widget) {
+        if (left) {
+            if (const HomePages::Entry *leftEntry = HomePages::find(m_shown); leftEntry && leftEntry->left)
+                leftEntry->left(left);
+            swapInLayout(m_row, left, widget);
+            left->hide();
+        } else {
+            m_row->addWidget(widget, 1);
+        }
+        widget->show(); // at once, not on the layout's queued show
+        m_content = widget;
     }
-    m_content = page;
-    m_contentIndex = index;
+    m_shown = page;
     if (m_panel)
-        m_panel->showPage(index);
-    emit contentChanged(index);
+        m_panel->showPage(page);
+    emit contentChanged(page);
+    return built;
 }
 
-void HomePage::getItemFunctions(int index)
+void HomePage::getItemFunctions(Page page)
 {
-    switch (index) {
-    case 1:
-        setContent(new TimelineWidget(allNoteListWrap(), {}, this), 1);
-        loadOrRefresh();
+    const HomePages::Entry *entry = HomePages::find(page);
+    if (!entry)
         return;
-    case 2:
-        if (index != m_contentIndex) // choosing the shown page again changes nothing
-            setContent(new CategoryRouterWidget(this), 2);
-        return;
-    case 3:
-        if (index != m_contentIndex)
-            setContent(new CloudWidget(this), 3);
-        return;
-    case 4:
-        setContent(new TrashWidget(this), 4);
-        return;
-    case 8:
-        if (index != m_contentIndex) // shown again: no reload
-            setContent(new StatisticsWidget(this), 8);
-        return;
-    case 5:
-        // Always the settings list, also when the About page was shown in its place.
-        setContent(new SettingWrapWidget(1, this), 5);
-        return;
-    case 6:
-        if (index != m_contentIndex) // shown again: the form keeps what was typed
-            setContent(new FeedbackWidget(this), 6);
-        return;
-    default:
-        return;
-    }
+    const bool wasShown = m_shown == page && contentPage() == builtPage(page);
+    if (!showContent(page) && entry->chosenAgain)
+        entry->chosenAgain(*this, builtPage(page), wasShown);
 }
 
 void HomePage::initFirstData()
@@ -151,33 +135,46 @@ void HomePage::loadOrRefresh()
 {
     initFirstData();
     NoteDao &dao = AppDB::instance().noteDao();
-    if (!m_storeShown) {
+    if (m_storeShown) {
+        showListAnew(); // what it holds, at once, as a new page showed it; the answer follows
+    } else {
         // Until the store has been read once, the newest notes come straight from the table's
         // index, so the list is usable at once; the whole list follows.
         whenReady(this, dao.getNewest(kFirstScreen), [this](const NoteRefList &notes) {
             if (m_storeShown)
                 return;
             *allNoteListWrap().notes = toNoteList(notes);
-            setContent(new TimelineWidget(allNoteListWrap(), {}, this), 1);
-            m_firstScreen = m_content;
+            showListAnew();
+            showContent(Page::Timeline);
+            m_firstScreenShown = true;
         });
     }
+    // The answer shows on the timeline page, whatever page the user went to meanwhile.
     whenReady(this, dao.getByTimeDesc(), [this](const NoteRefList &notes) {
         qCDebug(lcUi).noquote() << QStringLiteral("note list from the store = %1 notes").arg(notes.size());
         m_storeShown = true;
-        const QPointer<QWidget> firstScreen = std::exchange(m_firstScreen, nullptr);
-        auto *timeline = qobject_cast<TimelineWidget *>(m_content);
-        if (!firstScreen) {
-            *allNoteListWrap().notes = toNoteList(notes);
-            setContent(new TimelineWidget(allNoteListWrap(), {}, this), 1);
-        } else if (timeline && m_content == firstScreen) {
+        if (std::exchange(m_firstScreenShown, false) && m_shown == Page::Timeline) {
             // The first screen is in use: it fills in, keeping the objects it handed out.
             fillIn(notes);
-            timeline->list()->notesReset();
-        } else {
-            fillIn(notes); // the user went elsewhere meanwhile: the list waits for the next visit
+            timeline()->list()->notesReset();
+            return;
         }
+        *allNoteListWrap().notes = toNoteList(notes);
+        showListAnew();
+        showContent(Page::Timeline);
     });
+}
+
+void HomePage::showListAnew()
+{
+    TimelineWidget *page = timeline();
+    if (!page)
+        return;
+    page->list()->notesReset();
+    // New objects: the open note gets a fresh editor too, never one over what it held before.
+    const NoteList &notes = *allNoteListWrap().notes;
+    if (!notes.isEmpty())
+        page->showNote(notes.first());
 }
 
 void HomePage::fillIn(const NoteRefList &notes)

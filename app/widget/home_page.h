@@ -1,50 +1,63 @@
 #pragma once
 
 #include "model/note_list_wrap.h"
+#include "widget/home/home_pages.h"
 
-#include <QPointer>
+#include <QHash>
 #include <QWidget>
 
 class NavPanel;
 class QHBoxLayout;
+class TimelineWidget;
 
-// The only page of the root: navigation panel, a 1-px divider and one content page that the
-// panel's items replace (never stack).
+// The only page of the root: navigation panel, a 1-px divider and the content page shown. A page
+// is built the first time it is chosen and kept, hidden, while another one is shown.
 class HomePage : public QWidget {
     Q_OBJECT
 public:
+    using Page = HomePages::Page;
+
     explicit HomePage(QWidget *parent = nullptr);
 
-    // The page-switch callback of the navigation panels.
-    void getItemFunctions(int index);
-    // First-run check, then reload the all-notes list and show it in a new timeline.
+    // The page switch: the navigation panels and the Ctrl+digit keys call it. A value that names
+    // no page leaves the shown page as it is.
+    void getItemFunctions(Page page);
+    // First-run check, then reload the all-notes list and show it on the timeline page (the list
+    // as it is at once, the one read from the store when it comes).
     void loadOrRefresh();
     void initFirstData();
 
     QWidget *contentPage() const { return m_content; }
+    Page shownPage() const { return m_shown; }
+    // The page built for `page`, or null while it has not been shown yet.
+    QWidget *builtPage(Page page) const { return m_built.value(page); }
     NavPanel *panel() const { return m_panel; }
-    int contentIndex() const { return m_contentIndex; }
 
-    // The all-notes list, shared by every timeline the home page makes.
+    // The all-notes list, which the timeline page shows.
     static NoteListWrap &allNoteListWrap();
     // Cards of the first screen shown before the note store is read.
     static constexpr int kFirstScreen = 40;
 
 signals:
-    // After each content-page switch (tests and the launch report hook in here).
-    void contentChanged(int index);
+    // After each content-page switch (tests hook in here).
+    void contentChanged(HomePages::Page page);
 
 private:
     void afterFirstFrame();
     // The whole list replaces the first screen's, keeping the note objects it already gave out.
     void fillIn(const NoteRefList &notes);
     void rebuildPanel();
-    void setContent(QWidget *page, int index);
+    // Shows `page`, building it first if need be; true when it was built now.
+    bool showContent(Page page);
+    TimelineWidget *timeline() const;
+    // The timeline page shows the all-notes list anew, opening its first note as a new page did.
+    void showListAnew();
 
     NavPanel *m_panel = nullptr;
-    QWidget *m_content = nullptr;
-    int m_contentIndex = 1;
     QHBoxLayout *m_row = nullptr;
-    bool m_storeShown = false;      // the whole list has been shown once
-    QPointer<QWidget> m_firstScreen; // the timeline of the first screen, until the whole list came
+    QHash<Page, QWidget *> m_built;
+    QWidget *m_content = nullptr; // the shown page
+    Page m_shown = Page::Timeline;
+    bool m_storeShown = false;       // the whole list has been shown once
+    bool m_firstScreenShown = false; // the timeline shows the first screen, until the whole list came
 };

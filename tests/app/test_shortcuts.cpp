@@ -95,28 +95,29 @@ private slots:
 
     void ctrlDigitsSwitchPagesInPanelOrder_data()
     {
+        using Page = HomePage::Page;
         QTest::addColumn<int>("digit");
-        QTest::addColumn<int>("page");
-        QTest::newRow("categories") << 2 << 2;
-        QTest::newRow("statistics") << 3 << 8;
-        QTest::newRow("cloud") << 4 << 3;
-        QTest::newRow("trash") << 5 << 4;
-        QTest::newRow("settings") << 6 << 5;
-        QTest::newRow("feedback") << 7 << 6;
+        QTest::addColumn<Page>("page");
+        QTest::newRow("categories") << 2 << Page::Category;
+        QTest::newRow("statistics") << 3 << Page::Statistics;
+        QTest::newRow("cloud") << 4 << Page::Cloud;
+        QTest::newRow("trash") << 5 << Page::Trash;
+        QTest::newRow("settings") << 6 << Page::Settings;
+        QTest::newRow("feedback") << 7 << Page::Feedback;
     }
     void ctrlDigitsSwitchPagesInPanelOrder()
     {
         QFETCH(int, digit);
-        QFETCH(int, page);
+        QFETCH(HomePage::Page, page);
         start();
         QTest::keyClick(window.get(), Qt::Key(Qt::Key_0 + digit), Qt::ControlModifier);
-        QTRY_COMPARE(home()->contentIndex(), page);
+        QTRY_COMPARE(home()->shownPage(), page);
         QTest::keyClick(window.get(), Qt::Key_1, Qt::ControlModifier);
-        QTRY_COMPARE(home()->contentIndex(), 1);
-        QCOMPARE(home()->panel()->selectedIndex(), 1);
+        QTRY_COMPARE(home()->shownPage(), HomePage::Page::Timeline);
+        QCOMPARE(home()->panel()->selectedPage(), HomePage::Page::Timeline);
 
         // The item or account entry for that page names the key.
-        const QString key = keyText(Shortcuts::page(page));
+        const QString key = keyText(HomePages::find(page)->shortcut);
         QCOMPARE(key, keyText(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_0 + digit))));
         bool named = false;
         for (const QWidget *control : home()->panel()->findChildren<QWidget *>())

@@ -75,19 +75,19 @@ private slots:
 
     void panelItemsSwitchPages_data()
     {
-        QTest::addColumn<int>("index");
+        QTest::addColumn<HomePage::Page>("page");
         QTest::addColumn<QString>("pageClass");
-        QTest::newRow("timeline") << 1 << "TimelineWidget";
-        QTest::newRow("trash") << 4 << "TrashWidget";
-        QTest::newRow("categories") << 2 << "CategoryRouterWidget";
-        QTest::newRow("unknown index keeps the page") << 7 << "TimelineWidget";
+        QTest::newRow("timeline") << HomePage::Page::Timeline << "TimelineWidget";
+        QTest::newRow("trash") << HomePage::Page::Trash << "TrashWidget";
+        QTest::newRow("categories") << HomePage::Page::Category << "CategoryRouterWidget";
+        QTest::newRow("unknown index keeps the page") << HomePage::Page(7) << "TimelineWidget";
     }
     void panelItemsSwitchPages()
     {
-        QFETCH(int, index);
+        QFETCH(HomePage::Page, page);
         QFETCH(QString, pageClass);
         QCOMPARE(start(), 0);
-        home()->getItemFunctions(index);
+        home()->getItemFunctions(page);
         QCOMPARE(QString::fromLatin1(home()->contentPage()->metaObject()->className()), pageClass);
     }
 
@@ -99,14 +99,14 @@ private slots:
         QCOMPARE(panel->width(), 71);
         NavItem *trash = panel->items().at(4);
         QTest::mouseClick(trash, Qt::LeftButton);
-        QCOMPARE(panel->selectedIndex(), 4);
+        QCOMPARE(panel->selectedPage(), HomePage::Page::Trash);
         QVERIFY(qobject_cast<TrashWidget *>(home()->contentPage()));
         for (NavItem *item : panel->items())
             QCOMPARE(item->currentIconPath().endsWith("_select.svg"), item == trash);
         QCOMPARE(trash->currentIconPath(), QStringLiteral("assets/images/ic_trash_select.svg"));
         // The settings page takes the highlight off the items; its entry is marked instead.
-        home()->getItemFunctions(5);
-        QCOMPARE(panel->selectedIndex(), 5);
+        home()->getItemFunctions(HomePage::Page::Settings);
+        QCOMPARE(panel->selectedPage(), HomePage::Page::Settings);
         for (NavItem *item : panel->items())
             QVERIFY(!item->isSelected());
     }

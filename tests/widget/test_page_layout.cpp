@@ -59,7 +59,7 @@ class TestPageLayout : public QObject {
     }
     CloudWidget *openCloud()
     {
-        home()->getItemFunctions(3);
+        home()->getItemFunctions(HomePage::Page::Cloud);
         auto *page = qobject_cast<CloudWidget *>(home()->contentPage());
         QTest::qWait(0);
         settleLayouts();
@@ -169,7 +169,7 @@ private slots:
         today.id = today.time = platform->nowMs();
         today.content = QString(written, QChar(u'字'));
         awaitFuture(AppDB::instance().noteDao().insert(today));
-        home()->getItemFunctions(8);
+        home()->getItemFunctions(HomePage::Page::Statistics);
         auto *page = qobject_cast<StatisticsWidget *>(home()->contentPage());
         QVERIFY(page);
         QTRY_COMPARE_WITH_TIMEOUT(page->completedLoads(), 5, 30000);
@@ -196,21 +196,21 @@ private slots:
         NavPanel *panel = home()->panel();
         struct Entry {
             QPoint at;
-            int page;
+            HomePage::Page page;
         };
         QList<Entry> entries;
         for (NavItem *item : panel->items())
-            entries.append({item->mapTo(panel, QPoint(0, 0)), item->index()});
+            entries.append({item->mapTo(panel, QPoint(0, 0)), item->page()});
         for (QToolButton *entry : panel->findChildren<QToolButton *>())
-            if (entry->property("pageIndex").isValid())
-                entries.append({entry->mapTo(panel, QPoint(0, 0)), entry->property("pageIndex").toInt()});
+            if (entry->property("page").isValid())
+                entries.append({entry->mapTo(panel, QPoint(0, 0)), entry->property("page").value<HomePage::Page>()});
         QCOMPARE(entries.size(), 7);
         // Reading order: top to bottom, left to right within a row.
         std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
             return qAbs(a.at.y() - b.at.y()) > 8 ? a.at.y() < b.at.y() : a.at.x() < b.at.x();
         });
         for (int i = 0; i < entries.size(); ++i)
-            QCOMPARE(Shortcuts::page(entries.at(i).page), QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + i)));
+            QCOMPARE(HomePages::find(entries.at(i).page)->shortcut, QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + i)));
     }
 };
 

@@ -45,7 +45,7 @@ class TestSettingsPage : public QObject {
     }
     SettingWidget *openSettings()
     {
-        home()->getItemFunctions(5);
+        home()->getItemFunctions(HomePage::Page::Settings);
         auto *wrap = qobject_cast<SettingWrapWidget *>(home()->contentPage());
         return wrap ? qobject_cast<SettingWidget *>(wrap->shownPage()) : nullptr;
     }
@@ -71,7 +71,7 @@ private slots:
 
         QTest::mouseClick(page->segment(1), Qt::LeftButton);
         QVERIFY(qobject_cast<HomeLeftExpandWidget *>(home()->panel()));
-        QCOMPARE(home()->panel()->selectedIndex(), 5); // a fresh panel marks the page shown, not the timeline
+        QCOMPARE(home()->panel()->selectedPage(), HomePage::Page::Settings); // a fresh panel marks the page shown, not the timeline
         for (NavItem *item : home()->panel()->items())
             QVERIFY(!item->isSelected());
         QCOMPARE(home()->contentPage()->parentWidget(), home()); // the settings page stays

@@ -47,6 +47,14 @@ void CategoryRouterWidget::jumpToNoteList()
 
 void CategoryRouterWidget::backToGrid() { showChild(makeGrid()); }
 
+void CategoryRouterWidget::showGridAnew()
+{
+    if (CategoryWidget *shown = grid())
+        shown->initData();
+    else
+        backToGrid();
+}
+
 void CategoryRouterWidget::showChild(QWidget *child)
 {
     if (m_shown) {

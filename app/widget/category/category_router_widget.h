@@ -27,6 +27,8 @@ public:
     void jumpToNoteList();
     // Shows the grid again; it reads the categories anew.
     void backToGrid();
+    // The page is shown again: the grid, with the categories read anew.
+    void showGridAnew();
 
 signals:
     // After each change of the shown child.

@@ -25,6 +25,9 @@ public:
     void doRestore();
     // "退出登录": forgets the stored account and its password in the keyring.
     void signOut();
+    // The account part of the card, drawn again from the stored record (which the command line
+    // may have changed while the page was hidden).
+    void buildCloudInfo();
 
     QPushButton *loginButton() const { return m_login; }
     QPushButton *backupButton() const { return m_backup; }
@@ -36,8 +39,6 @@ public:
     ChainProgressRow *progressRow() const { return m_progress; }
 
 private:
-    // The account part of the card, drawn again from the stored record.
-    void buildCloudInfo();
     void setTalking(bool talking);
     void updateActions();
 

@@ -2,6 +2,7 @@
 
 #include "model/cloud_info.h"
 #include "widget/cloud/cloud_item_route_widget.h"
+#include "widget/cloud/cloud_webdav_item_widget.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -50,6 +51,13 @@ CloudWidget::CloudWidget(QWidget *parent) : QWidget(parent)
     // Resizes of the grid, and size changes of the cards inside it (they post a layout request
     // to the grid, which has no layout of its own).
     m_grid->installEventFilter(this);
+}
+
+void CloudWidget::showStoredAccounts()
+{
+    for (CloudItemRouteWidget *cell : std::as_const(m_cells))
+        if (auto *webdav = qobject_cast<CloudWebdavItemWidget *>(cell->card()))
+            webdav->buildCloudInfo();
 }
 
 bool CloudWidget::eventFilter(QObject *watched, QEvent *event)

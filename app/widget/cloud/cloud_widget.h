@@ -12,6 +12,8 @@ public:
     explicit CloudWidget(QWidget *parent = nullptr);
 
     QList<CloudItemRouteWidget *> cells() const { return m_cells; }
+    // Shown again: the cards show the accounts stored now.
+    void showStoredAccounts();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -57,9 +57,7 @@ HomeLeftExpandWidget::HomeLeftExpandWidget(QWidget *parent) : NavPanel(NavItem::
     account->addWidget(new LoginArea(LoginArea::Style::Wide, this));
     account->addStretch();
     account->addSpacing(15);
-    account->addWidget(makeAccountEntry(QStringLiteral("设置"), QStringLiteral("assets/images/ic_login_setting.svg"), 5, QSize(28, 28)));
-    account->addSpacing(20);
-    account->addWidget(makeAccountEntry(QStringLiteral("意见反馈"), QStringLiteral("assets/images/ic_earn.svg"), 6, QSize(28, 28)));
+    addAccountEntriesTo(account, QSize(28, 28), 20);
     column->addLayout(account);
 
     m_version->setText(Platform::instance().appVersion());

@@ -24,7 +24,5 @@ HomeLeftShrinkWidget::HomeLeftShrinkWidget(QWidget *parent) : NavPanel(NavItem::
 
     column->addWidget(new LoginArea(LoginArea::Style::Narrow, this), 0, Qt::AlignHCenter);
     column->addSpacing(15);
-    // Settings before feedback, as in the wide panel and in the Ctrl+6 / Ctrl+7 order.
-    column->addWidget(makeAccountEntry(QStringLiteral("设置"), QStringLiteral("assets/images/ic_login_setting.svg"), 5, QSize(50, 50)), 0, Qt::AlignHCenter);
-    column->addWidget(makeAccountEntry(QStringLiteral("意见反馈"), QStringLiteral("assets/images/ic_earn.svg"), 6, QSize(50, 50)), 0, Qt::AlignHCenter);
+    addAccountEntriesTo(column, QSize(50, 50), 0, Qt::AlignHCenter);
 }

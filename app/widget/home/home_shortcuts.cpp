@@ -3,6 +3,7 @@
 #include "utils/shortcuts.h"
 #include "widget/common/note_list/note_list_model.h"
 #include "widget/common/note_list/note_list_widget.h"
+#include "widget/home/home_pages.h"
 #include "widget/home_page.h"
 #include "widget/time_line/timeline_widget.h"
 
@@ -38,9 +39,9 @@ TimelineWidget *shownTimeline(QWidget *content)
 
 HomeShortcuts::HomeShortcuts(HomePage *home) : QObject(home), m_home(home)
 {
-    for (const int page : {1, 2, 8, 3, 4, 5, 6}) {
-        auto *key = new QShortcut(Shortcuts::page(page), home);
-        connect(key, &QShortcut::activated, this, [this, page] { m_home->getItemFunctions(page); });
+    for (const HomePages::Entry &entry : HomePages::all()) {
+        auto *key = new QShortcut(entry.shortcut, home);
+        connect(key, &QShortcut::activated, this, [this, page = entry.page] { m_home->getItemFunctions(page); });
     }
     auto *trash = new QShortcut(Shortcuts::moveToTrash(), home);
     connect(trash, &QShortcut::activated, this, [this] {

@@ -5,8 +5,8 @@
 #include <QPainterPath>
 #include <QSvgRenderer>
 
-NavItem::NavItem(Style style, QString label, QString iconPath, int index, QWidget *parent)
-    : QWidget(parent), m_style(style), m_label(std::move(label)), m_iconPath(std::move(iconPath)), m_index(index)
+NavItem::NavItem(Style style, QString label, QString iconPath, HomePages::Page page, QWidget *parent)
+    : QWidget(parent), m_style(style), m_label(std::move(label)), m_iconPath(std::move(iconPath)), m_page(page)
 {
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(m_label);
@@ -63,5 +63,5 @@ void NavItem::paintEvent(QPaintEvent *)
 void NavItem::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        emit clicked(m_index);
+        emit clicked(m_page);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widget/home/home_pages.h"
+
 #include <QWidget>
 
 // One entry of a navigation panel: an icon with its label beside it (wide) or under it (narrow).
@@ -7,9 +9,9 @@ class NavItem : public QWidget {
     Q_OBJECT
 public:
     enum class Style { Row, Column };
-    NavItem(Style style, QString label, QString iconPath, int index, QWidget *parent = nullptr);
+    NavItem(Style style, QString label, QString iconPath, HomePages::Page page, QWidget *parent = nullptr);
 
-    int index() const { return m_index; }
+    HomePages::Page page() const { return m_page; }
     void setSelected(bool selected);
     bool isSelected() const { return m_selected; }
     // The icon actually drawn (narrow panels draw the "_select" variant when selected).
@@ -20,7 +22,7 @@ public:
     static constexpr QRgb kSelectedRow = 0xFFF8F6FE;
 
 signals:
-    void clicked(int index);
+    void clicked(HomePages::Page page);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -30,6 +32,6 @@ private:
     Style m_style;
     QString m_label;
     QString m_iconPath;
-    int m_index;
+    HomePages::Page m_page;
     bool m_selected = false;
 };

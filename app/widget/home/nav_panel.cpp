@@ -7,18 +7,8 @@
 #include <QIcon>
 #include <QToolButton>
 
-namespace {
-struct Entry {
-    const char *label;
-    const char *icon;
-    int index;
-};
-const Entry kEntries[] = {
-    {"时光轴", "assets/images/ic_timeline.svg", 1}, {"分类", "assets/images/ic_category.svg", 2},
-    {"统计", "assets/images/ic_statistics.svg", 8}, {"云同步", "assets/images/ic_cloud.svg", 3},
-    {"回收站", "assets/images/ic_trash.svg", 4},
-};
-} // namespace
+using HomePages::Page;
+using HomePages::Place;
 
 NavPanel::NavPanel(NavItem::Style style, QWidget *parent) : QWidget(parent), m_style(style)
 {
@@ -32,49 +22,64 @@ NavPanel::NavPanel(NavItem::Style style, QWidget *parent) : QWidget(parent), m_s
 
 void NavPanel::addItemsTo(QBoxLayout *layout)
 {
-    for (const Entry &e : kEntries) {
-        auto *item = new NavItem(m_style, QString::fromUtf8(e.label), QString::fromLatin1(e.icon), e.index, this);
-        item->setSelected(e.index == m_selected);
-        item->setToolTip(Shortcuts::withKey(QString::fromUtf8(e.label), Shortcuts::page(e.index)));
+    for (const HomePages::Entry &e : HomePages::all()) {
+        if (e.place != Place::Item)
+            continue;
+        auto *item = new NavItem(m_style, QString::fromUtf8(e.label), QString::fromLatin1(e.icon), e.page, this);
+        item->setSelected(e.page == m_selected);
+        item->setToolTip(Shortcuts::withKey(QString::fromUtf8(e.label), e.shortcut));
         connect(item, &NavItem::clicked, this, &NavPanel::choose);
         m_items.append(item);
         layout->addWidget(item, 0, m_style == NavItem::Style::Column ? Qt::AlignHCenter : Qt::Alignment());
     }
 }
 
-QToolButton *NavPanel::makeAccountEntry(const QString &label, const QString &icon, int index, QSize size)
+void NavPanel::addAccountEntriesTo(QBoxLayout *layout, QSize size, int gap, Qt::Alignment alignment)
 {
+    bool first = true;
+    for (const HomePages::Entry &e : HomePages::all()) {
+        if (e.place != Place::Account)
+            continue;
+        if (!std::exchange(first, false) && gap > 0)
+            layout->addSpacing(gap);
+        layout->addWidget(makeAccountEntry(e, size), 0, alignment);
+    }
+}
+
+QToolButton *NavPanel::makeAccountEntry(const HomePages::Entry &page, QSize size)
+{
+    const QString label = QString::fromUtf8(page.label);
     auto *entry = new QToolButton(this);
-    entry->setIcon(QIcon(QStringLiteral(":/") + icon));
+    entry->setIcon(QIcon(QStringLiteral(":/") + QString::fromLatin1(page.icon)));
     entry->setIconSize(QSize(20, 20));
     entry->setFixedSize(size);
     entry->setAutoRaise(true);
     entry->setCheckable(true);
-    entry->setProperty("pageIndex", index);
+    entry->setProperty("page", QVariant::fromValue(page.page));
     // Clicks leave no focus frame behind; the shown page is marked like a chosen item.
     entry->setFocusPolicy(Qt::NoFocus);
     entry->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 5px; background: transparent; }"
                                         "QToolButton:hover { background: #F3F4F6; }"
                                         "QToolButton:checked { background: #EDE7FB; }"));
     entry->setCursor(Qt::PointingHandCursor);
-    entry->setToolTip(Shortcuts::withKey(label, Shortcuts::page(index)));
+    entry->setToolTip(Shortcuts::withKey(label, page.shortcut));
     entry->setAccessibleName(label);
-    connect(entry, &QToolButton::clicked, this, [this, index] { choose(index); });
+    connect(entry, &QToolButton::clicked, this, [this, shown = page.page] { choose(shown); });
     m_entries.append(entry);
     return entry;
 }
 
-void NavPanel::showPage(int index)
+void NavPanel::showPage(Page page)
 {
-    m_selected = index;
+    m_selected = page;
     for (NavItem *item : std::as_const(m_items))
-        item->setSelected(item->index() == index);
+        item->setSelected(item->page() == page);
     for (QToolButton *entry : std::as_const(m_entries))
-        entry->setChecked(entry->property("pageIndex").toInt() == index);
+        entry->setChecked(entry->property("page").value<Page>() == page);
 }
 
-void NavPanel::choose(int index)
+void NavPanel::choose(Page page)
 {
-    showPage(index);
-    emit itemFunction(index);
+    showPage(page);
+    emit itemFunction(page);
 }

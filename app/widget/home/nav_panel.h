@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widget/home/home_pages.h"
 #include "widget/home/nav_item.h"
 
 #include <QList>
@@ -12,28 +13,31 @@ class QToolButton;
 class NavPanel : public QWidget {
     Q_OBJECT
 public:
-    int selectedIndex() const { return m_selected; }
-    // The page `index` is shown: its item, or its account entry (settings 5, feedback 6), is
-    // the one highlighted.
-    void showPage(int index);
+    HomePages::Page selectedPage() const { return m_selected; }
+    // `page` is shown: its item, or its account entry (settings, feedback), is the one highlighted.
+    void showPage(HomePages::Page page);
     // Items in panel order (tests and the account area look them up).
     const QList<NavItem *> &items() const { return m_items; }
+    // The account area's entries (settings, feedback), in panel order.
+    const QList<QToolButton *> &accountEntries() const { return m_entries; }
 
 signals:
     // The home page's page-switch callback.
-    void itemFunction(int index);
+    void itemFunction(HomePages::Page page);
 
 protected:
     NavPanel(NavItem::Style style, QWidget *parent);
+    // The pages placed among the items, one NavItem each.
     void addItemsTo(QBoxLayout *layout);
-    // Settings (5) and feedback (6): their page takes the highlight off the items.
-    QToolButton *makeAccountEntry(const QString &label, const QString &icon, int index, QSize size);
+    // The account area's entries, `gap` apart: their page takes the highlight off the items.
+    void addAccountEntriesTo(QBoxLayout *layout, QSize size, int gap, Qt::Alignment alignment = {});
 
 private:
-    void choose(int index);
+    QToolButton *makeAccountEntry(const HomePages::Entry &page, QSize size);
+    void choose(HomePages::Page page);
 
     NavItem::Style m_style;
     QList<NavItem *> m_items;
     QList<QToolButton *> m_entries;
-    int m_selected = 1;
+    HomePages::Page m_selected = HomePages::Page::Timeline;
 };

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace {
@@ -48,6 +49,14 @@ SettingWidget::SettingWidget(std::function<void()> aboutCallback, QWidget *paren
     column->addSpacing(15);
     column->addWidget(buildLaunchReport());
     column->addStretch();
+    refresh();
+}
+
+void SettingWidget::refresh()
+{
+    m_segments->button(SettingProvider::of(this)->getHomePanelExpand() == 0 ? 0 : 1)->setChecked(true);
+    const QSignalBlocker quiet(m_launchReport); // showing the stored value stores nothing
+    m_launchReport->setChecked(ReportUtil::isLaunchReportEnabled());
 }
 
 QAbstractButton *SettingWidget::segment(int value) const { return m_segments->button(value); }
@@ -84,12 +93,10 @@ QWidget *SettingWidget::buildSwitchLeftPanelStyle()
     h->setSpacing(2);
     m_segments = new QButtonGroup(box);
     m_segments->setExclusive(true);
-    const int current = SettingProvider::of(this)->getHomePanelExpand() == 0 ? 0 : 1;
     const QStringList labels{QStringLiteral("窄侧边栏"), QStringLiteral("宽侧边栏")};
     for (int value = 0; value < 2; ++value) {
         auto *b = new QPushButton(labels[value], box);
         b->setCheckable(true);
-        b->setChecked(value == current);
         b->setCursor(Qt::PointingHandCursor);
         m_segments->addButton(b, value);
         h->addWidget(b);
@@ -121,7 +128,6 @@ QWidget *SettingWidget::buildSignOut()
 QWidget *SettingWidget::buildLaunchReport()
 {
     m_launchReport = new QCheckBox(QStringLiteral("发送匿名启动统计"));
-    m_launchReport->setChecked(ReportUtil::isLaunchReportEnabled());
     connect(m_launchReport, &QCheckBox::toggled, this, [this](bool on) {
         try {
             ReportUtil::setLaunchReportEnabled(on);

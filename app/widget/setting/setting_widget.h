@@ -19,6 +19,8 @@ public:
     QAbstractButton *aboutButton() const { return m_about; }
     QAbstractButton *signOutButton() const { return m_signOut; }
     QCheckBox *launchReportSwitch() const { return m_launchReport; }
+    // Shows the values stored now (the page is kept between showings).
+    void refresh();
 
 private:
     QWidget *buildTitleAndAbout();

@@ -1,33 +1,39 @@
 #include "widget/setting/setting_wrap_widget.h"
 
 #include "widget/about/about_widget.h"
-#include "widget/common/layout_swap.h"
 #include "widget/setting/setting_widget.h"
 
-#include <QVBoxLayout>
+#include <QStackedLayout>
 
 SettingWrapWidget::SettingWrapWidget(int page, QWidget *parent) : QWidget(parent), m_page(page)
 {
-    m_layout = new QVBoxLayout(this);
-    m_layout->setContentsMargins(0, 0, 0, 0);
-    rebuild();
+    m_stack = new QStackedLayout(this);
+    m_stack->setContentsMargins(0, 0, 0, 0);
+    setPageValue(page);
 }
+
+QWidget *SettingWrapWidget::shownPage() const { return m_stack->currentWidget(); }
 
 void SettingWrapWidget::setPageValue(int page)
 {
     m_page = page;
-    rebuild();
+    QWidget *next = nullptr;
+    if (m_page == 0) {
+        if (!m_about)
+            m_stack->addWidget(m_about = new AboutWidget(this));
+        next = m_about;
+    } else {
+        if (!m_list)
+            m_stack->addWidget(m_list = new SettingWidget([this] { setPageValue(0); }, this));
+        next = m_list;
+    }
+    m_stack->setCurrentWidget(next);
 }
 
-void SettingWrapWidget::rebuild()
+void SettingWrapWidget::showSettings()
 {
-    QWidget *next = m_page == 0 ? static_cast<QWidget *>(new AboutWidget(this))
-                                : static_cast<QWidget *>(new SettingWidget([this] { setPageValue(0); }, this));
-    if (m_shown) {
-        swapInLayout(m_layout, m_shown, next);
-        m_shown->deleteLater();
-    } else {
-        m_layout->addWidget(next);
-    }
-    m_shown = next;
+    const bool built = m_list != nullptr;
+    setPageValue(1);
+    if (built)
+        m_list->refresh();
 }

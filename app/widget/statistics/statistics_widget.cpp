@@ -244,6 +244,13 @@ void StatisticsWidget::startLoads()
         failed);
 }
 
+void StatisticsWidget::reload()
+{
+    m_selectedView = Day;
+    refreshViewList();
+    startLoads();
+}
+
 void StatisticsWidget::selectView(int view)
 {
     if (view < Year || view > Day)

@@ -27,6 +27,8 @@ public:
     static const QStringList &viewLabels();
     static QFuture<QList<ChartSeries>> viewData(int view);
 
+    // The page is shown again: everything is read anew, the chart back at the day view.
+    void reload();
     // What tapping a view entry does: loads its data, then shows it and marks the entry.
     void selectView(int view);
     // What tapping the day card's edit icon does.

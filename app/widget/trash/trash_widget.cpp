@@ -13,6 +13,11 @@ TrashWidget::TrashWidget(QWidget *parent) : QWidget(parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     rebuild();
+    reload();
+}
+
+void TrashWidget::reload()
+{
     whenReady(this, AppDB::instance().noteDao().getTrash(), [this](const NoteRefList &notes) {
         *m_notes = toNoteList(notes);
         rebuild();

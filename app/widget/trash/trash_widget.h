@@ -12,6 +12,8 @@ class TrashWidget : public QWidget {
 public:
     explicit TrashWidget(QWidget *parent = nullptr);
     TimelineWidget *timeline() const { return m_timeline; }
+    // Reads the trash again and shows it from its first note.
+    void reload();
 
 private:
     void rebuild();
