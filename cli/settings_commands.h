@@ -4,5 +4,5 @@ struct CliArgs;
 class CliSession;
 
 // `settings` prints the boxes `setting` and `user` as one JSON object (never a password);
-// `settings set KEY VALUE` changes expand, first or day_goal.
+// `settings set KEY VALUE` changes a key of the settings schema (dao/settings_schema.h).
 int runSettingsCommand(const CliArgs &args, CliSession &session);

@@ -1,5 +1,20 @@
 #include "usage.h"
 
+#include "dao/settings_schema.h"
+
+namespace {
+// One line per key `settings set` takes, from the settings schema.
+QString settingLines()
+{
+    QString lines;
+    for (const SettingsSchema::Setting &s : SettingsSchema::all())
+        if (s.settable)
+            lines += QString(30, QLatin1Char(' ')) + QString::fromLatin1(s.name).leftJustified(15)
+                     + QString::fromUtf8(s.about) + QLatin1Char('\n');
+    return lines;
+}
+} // namespace
+
 QString usageText()
 {
     return QStringLiteral(
@@ -20,7 +35,8 @@ QString usageText()
         "  trash ID                    move a note to the trash and print it\n"
         "  purge ID                    delete a note for good and print what it was\n"
         "  settings                    print the settings and the user as one JSON object\n"
-        "  settings set KEY VALUE      change expand (integer), first (true/false) or day_goal (integer)\n"
+        "  settings set KEY VALUE      change one of these settings:\n"
+        "%1"
         "  backup DIR                  write a backup archive (yyyy-MM-dd-HH-mm-backup.zip) into DIR\n"
         "                              and print its path\n"
         "  restore FILE                replace the diary with a .zip backup or a data.json file\n"
@@ -41,5 +57,6 @@ QString usageText()
         "\n"
         "Exit codes: 0 done, 1 failed (cause on stderr), 2 wrong usage.\n"
         "Commands work while the Tavelle app has the diary open, except restore and webdav restore,\n"
-        "which need the diary to themselves.\n");
+        "which need the diary to themselves.\n")
+        .arg(settingLines());
 }

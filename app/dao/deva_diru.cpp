@@ -15,14 +15,11 @@
 #include <QDir>
 #include <QPromise>
 #include <QUuid>
-#include <limits>
 #include <stdexcept>
 
 namespace {
-const QString kDeviceId = QStringLiteral("deviceId");
-const QString kExpand = QStringLiteral("expand");
-const QString kFirst = QStringLiteral("first");
-const QString kDayGoal = QStringLiteral("day_goal");
+using SettingsSchema::Key;
+
 const QString kUserInfo = QStringLiteral("user_info");
 const QString kWebDav = QStringLiteral("webdav");
 } // namespace
@@ -68,6 +65,9 @@ QFuture<void> DevaDiru::open()
         m_registry->registerAdapter(std::make_unique<WebdavAdapter>());
         m_setting = Box::open(m_home, QStringLiteral("setting"), m_registry);
         m_user = Box::open(m_home, QStringLiteral("user"), m_registry);
+        // "webdav" holds no keys (the account lives in "user" under "webdav"), yet it stays: every
+        // diary folder has its file, which marks the folder as a diary and is checked and repaired
+        // like the others at each start.
         m_webdav = Box::open(m_home, QStringLiteral("webdav"), m_registry);
         m_webDav = m_user->getRecord<WebDavInfo>(kWebDav);
     } catch (...) {
@@ -157,30 +157,61 @@ Box &DevaDiru::box(const std::unique_ptr<Box> &b, const char *name)
 Box &DevaDiru::getSettingBox() { return box(m_setting, "setting"); }
 Box &DevaDiru::getUserBox() { return box(m_user, "user"); }
 
+BoxValue DevaDiru::setting(Key key)
+{
+    const SettingsSchema::Setting &s = SettingsSchema::get(key);
+    const Box &b = getSettingBox();
+    const QString name = QString::fromLatin1(s.name);
+    if (!b.containsKey(name))
+        return s.fallback;
+    BoxValue stored;
+    switch (s.type) { // the typed reads refuse a value of another type
+    case SettingsSchema::Type::Integer:
+        stored = BoxValue::integer(b.getInteger(name, 0));
+        break;
+    case SettingsSchema::Type::Bool:
+        stored = BoxValue::boolean(b.getBool(name, false));
+        break;
+    case SettingsSchema::Type::Text:
+        stored = BoxValue::text(b.getText(name, QString()));
+        break;
+    }
+    return SettingsSchema::refusal(s, stored).isEmpty() ? stored : s.fallback;
+}
+
+void DevaDiru::putSetting(Key key, const BoxValue &value)
+{
+    const SettingsSchema::Setting &s = SettingsSchema::get(key);
+    Box &b = getSettingBox();
+    if (const QString why = SettingsSchema::refusal(s, value); !why.isEmpty())
+        throw AppError(why);
+    b.put(QString::fromLatin1(s.name), value);
+}
+
 QString DevaDiru::getDeviceId()
 {
-    Box &b = getSettingBox();
-    if (b.containsKey(kDeviceId))
-        return b.getText(kDeviceId, QString());
+    if (const BoxValue id = setting(Key::DeviceId); !id.isNull())
+        return *id.toText();
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
-    b.put(kDeviceId, BoxValue::text(id));
+    putSetting(Key::DeviceId, BoxValue::text(id));
     return id;
 }
 
-int DevaDiru::getSettingExpand() { return int(getSettingBox().getInteger(kExpand, 0)); }
-void DevaDiru::putSettingExpand(int value) { getSettingBox().put(kExpand, BoxValue::integer(value)); }
+int DevaDiru::getSettingExpand() { return int(*setting(Key::Expand).toInteger()); }
+void DevaDiru::putSettingExpand(int value) { putSetting(Key::Expand, BoxValue::integer(value)); }
 
-bool DevaDiru::getFirst() { return getSettingBox().getBool(kFirst, true); }
-void DevaDiru::setFirst() { getSettingBox().put(kFirst, BoxValue::boolean(false)); }
+bool DevaDiru::getFirst() { return *setting(Key::First).toBool(); }
+void DevaDiru::setFirst() { putSetting(Key::First, BoxValue::boolean(false)); }
 
-int DevaDiru::getDayGoal()
-{
-    // The statistics page divides by the goal: a goal below 1 (only ever written by hand) reads as
-    // the default.
-    const qint64 goal = getSettingBox().getInteger(kDayGoal, 5000);
-    return goal < 1 || goal > std::numeric_limits<int>::max() ? 5000 : int(goal);
-}
-void DevaDiru::putDayGoal(int value) { getSettingBox().put(kDayGoal, BoxValue::integer(value)); }
+// The statistics page divides by the goal: the schema's range keeps it at 1 or more.
+int DevaDiru::getDayGoal() { return int(*setting(Key::DayGoal).toInteger()); }
+void DevaDiru::putDayGoal(int value) { putSetting(Key::DayGoal, BoxValue::integer(value)); }
+
+bool DevaDiru::getLaunchReport() { return *setting(Key::LaunchReport).toBool(); }
+void DevaDiru::putLaunchReport(bool enabled) { putSetting(Key::LaunchReport, BoxValue::boolean(enabled)); }
+
+QString DevaDiru::getBackupFolder() { return setting(Key::BackupFolder).toText().value_or(QString()); }
+void DevaDiru::putBackupFolder(const QString &folder) { putSetting(Key::BackupFolder, BoxValue::text(folder)); }
 
 std::optional<UserInfo> DevaDiru::getUser() { return getUserBox().getRecord<UserInfo>(kUserInfo); }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dao/settings_schema.h"
 #include "model/web_dav_info.h"
 #include "user/user_info.h"
 
@@ -43,6 +44,14 @@ public:
     Box &getSettingBox();
     Box &getUserBox();
 
+    // A key of the settings box (settings_schema.h): the stored value, or its default while absent
+    // or while the stored value fails the key's check (only ever written by hand). AppError when
+    // the stored value has another type.
+    BoxValue setting(SettingsSchema::Key key);
+    // Checks the value against the key's type, range and check first: AppError names what is
+    // wrong, and nothing is written then.
+    void putSetting(SettingsSchema::Key key, const BoxValue &value);
+
     // Version-4 UUID, lower-case with hyphens; created and stored on first read.
     QString getDeviceId();
     int getSettingExpand();
@@ -51,6 +60,11 @@ public:
     void setFirst(); // stores false: the welcome note has been written
     int getDayGoal();
     void putDayGoal(int value);
+    bool getLaunchReport();
+    void putLaunchReport(bool enabled);
+    // Empty while none was stored.
+    QString getBackupFolder();
+    void putBackupFolder(const QString &folder);
     std::optional<UserInfo> getUser();
     void putUser(const std::optional<UserInfo> &user); // nothing stores null
     // The in-memory record, password included.

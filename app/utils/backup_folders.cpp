@@ -1,7 +1,5 @@
 #include "utils/backup_folders.h"
 
-#include "dao/box/box.h"
-#include "dao/box/box_value.h"
 #include "dao/deva_diru.h"
 #include "utils/log.h"
 
@@ -10,8 +8,6 @@
 #include <QStandardPaths>
 
 namespace {
-const QString kKey = QStringLiteral("backup_folder");
-
 QString documents() { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); }
 } // namespace
 
@@ -19,7 +15,7 @@ QString BackupFolders::startFolder()
 {
     QString last;
     try {
-        last = DevaDiru::instance().getSettingBox().getText(kKey, QString());
+        last = DevaDiru::instance().getBackupFolder();
     } catch (const std::exception &e) {
         qCDebug(lcSettings) << "backup folder not readable:" << e.what();
     }
@@ -32,7 +28,7 @@ void BackupFolders::remember(const QString &path)
     const QFileInfo info(path);
     const QString folder = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
     try {
-        DevaDiru::instance().getSettingBox().put(kKey, BoxValue::text(QDir::cleanPath(folder)));
+        DevaDiru::instance().putBackupFolder(QDir::cleanPath(folder));
     } catch (const std::exception &e) {
         qCDebug(lcSettings) << "backup folder not stored:" << e.what();
     }

@@ -1,14 +1,9 @@
 #include "utils/report_util.h"
 
 #include "config/app_config.h"
-#include "dao/box/box.h"
 #include "dao/deva_diru.h"
 #include "network/statistics/statistics_api.h"
 #include "utils/log.h"
-
-namespace {
-const char *kLaunchReport = "launch_report";
-} // namespace
 
 QFuture<bool> ReportUtil::reportLaunch(const QString &deviceId)
 {
@@ -28,10 +23,10 @@ QFuture<bool> ReportUtil::reportLaunch(const QString &deviceId)
 
 bool ReportUtil::isLaunchReportEnabled()
 {
-    return DevaDiru::instance().getSettingBox().getBool(QString::fromLatin1(kLaunchReport), true);
+    return DevaDiru::instance().getLaunchReport();
 }
 
 void ReportUtil::setLaunchReportEnabled(bool enabled)
 {
-    DevaDiru::instance().getSettingBox().put(QString::fromLatin1(kLaunchReport), BoxValue::boolean(enabled));
+    DevaDiru::instance().putLaunchReport(enabled);
 }

@@ -1,5 +1,6 @@
 // Runs the built `tavelle` binary against a private diary folder.
 #include "dao/deva_diru.h"
+#include "dao/settings_schema.h"
 #include "support/cli_runner.h"
 #include "support/fake_platform.h"
 
@@ -264,6 +265,84 @@ private slots:
         QCOMPARE(tavelle({"settings", "set", key, value}).exitCode, 0);
         const Json s = tavelle({"settings"}).lines().first();
         QCOMPARE(QString::fromStdString(s.at("setting").at(key.toStdString()).dump()), expected);
+    }
+
+    // Every key of the settings schema, from its type and range: a value it takes is stored and
+    // printed back; one it does not take is refused in one line that names the key and why, and
+    // the stored value stays.
+    void everySettingRoundTrips_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("good");
+        QTest::addColumn<QString>("goodJson");
+        QTest::addColumn<QString>("bad");
+        QTest::addColumn<QString>("why");
+        using SettingsSchema::Type;
+        for (const SettingsSchema::Setting &s : SettingsSchema::all()) {
+            if (!s.settable)
+                continue;
+            const QString key = QString::fromLatin1(s.name);
+            const auto row = [&](const char *what, const QString &good, const QString &goodJson, const QString &bad,
+                                 const QString &why) {
+                QTest::newRow(qPrintable(key + QLatin1Char(' ') + QLatin1String(what))) << key << good << goodJson << bad << why;
+            };
+            switch (s.type) {
+            case Type::Integer: {
+                const QString good = QString::number(s.fallback.toInteger() == s.max ? s.min : s.max);
+                row("word", good, good, QStringLiteral("lots"), QStringLiteral("must be an integer, got 'lots'"));
+                row("blank around", good, good, QStringLiteral(" 7"), QStringLiteral("must be an integer"));
+                row("below range", good, good, QString::number(s.min - 1), QStringLiteral("must be between %1 and %2").arg(s.min).arg(s.max));
+                row("above range", good, good, QString::number(s.max + 1), QStringLiteral("must be between"));
+                break;
+            }
+            case Type::Bool: {
+                const QString good = s.fallback.toBool() == true ? QStringLiteral("false") : QStringLiteral("true");
+                row("maybe", good, good, QStringLiteral("maybe"), QStringLiteral("must be true or false, got 'maybe'"));
+                row("capital", good, good, QStringLiteral("True"), QStringLiteral("must be true or false"));
+                break;
+            }
+            case Type::Text:
+                row("relative path", QStringLiteral("/srv/backups"), QStringLiteral("\"/srv/backups\""),
+                    QStringLiteral("backups"), QStringLiteral("must be an absolute folder path"));
+                break;
+            }
+        }
+    }
+    void everySettingRoundTrips()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, good);
+        QFETCH(QString, goodJson);
+        QFETCH(QString, bad);
+        QFETCH(QString, why);
+        const std::string name = key.toStdString();
+        const SettingsSchema::Setting *setting = SettingsSchema::find(key);
+        QVERIFY(setting);
+
+        Run r = tavelle({"settings"});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.lines().first().at("setting").contains(name), !setting->fallback.isNull());
+
+        r = tavelle({"settings", "set", key, good});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(QString::fromStdString(r.lines().first().at("setting").at(name).dump()), goodJson);
+
+        r = tavelle({"settings", "set", key, "--", bad}); // "--": a value may start with '-'
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY(r.out.isEmpty());
+        QVERIFY2(r.err.contains((key + QLatin1Char(' ') + why).toUtf8()), r.err.constData());
+        QCOMPARE(r.err.count('\n'), 1);
+
+        r = tavelle({"settings"});
+        QCOMPARE(QString::fromStdString(r.lines().first().at("setting").at(name).dump()), goodJson);
+    }
+
+    void theDeviceIdCannotBeSet()
+    {
+        const Run r = tavelle({"settings", "set", "deviceId", "0b0e9f5e-4b0c-4c7b-9a51-0f6b5d8f7c11"});
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(r.err.contains("deviceId is made by the app and cannot be set"), r.err.constData());
+        QVERIFY(!QFileInfo::exists(home()));
     }
 };
 

@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <limits>
 
 namespace {
 
@@ -40,6 +41,21 @@ UserInfo signedIn()
     u.nickname = "小明";
     u.wxOpenId = "oLVPpjqs9BhvzwPj5A-vTYAX3GLc";
     return u;
+}
+
+// A value as text, so two values compare and print.
+QString shown(const BoxValue &v)
+{
+    switch (v.kind()) {
+    case BoxValue::Kind::Integer:
+        return QString::number(*v.toInteger());
+    case BoxValue::Kind::Bool:
+        return *v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case BoxValue::Kind::Text:
+        return QLatin1Char('"') + *v.toText() + QLatin1Char('"');
+    default:
+        return v.kindName();
+    }
 }
 
 const QString kSecret = QStringLiteral("s3cret-Pässwort-%1").arg(424242);
@@ -144,6 +160,41 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(AppError, store().getSettingExpand());
         QVERIFY_THROWS_EXCEPTION(AppError, store().getFirst());
         QVERIFY_THROWS_EXCEPTION(AppError, store().getUser());
+    }
+
+    // The store takes only what the settings schema allows, and a value written by hand that the
+    // schema refuses reads as the key's default.
+    void everySettingFollowsTheSchema()
+    {
+        using SettingsSchema::Type;
+        for (const SettingsSchema::Setting &s : SettingsSchema::all()) {
+            const QString name = QString::fromLatin1(s.name);
+            const BoxValue wrongType = s.type == Type::Bool ? BoxValue::integer(1) : BoxValue::boolean(true);
+            QVERIFY_THROWS_EXCEPTION(AppError, store().putSetting(s.key, wrongType));
+            QVERIFY2(!store().getSettingBox().containsKey(name), s.name);
+            if (s.key == SettingsSchema::Key::DeviceId)
+                continue; // made on first read
+            QCOMPARE(shown(store().setting(s.key)), shown(s.fallback));
+
+            std::optional<BoxValue> refused;
+            if (s.type == Type::Integer && s.min > std::numeric_limits<qint64>::min())
+                refused = BoxValue::integer(s.min - 1);
+            else if (s.type == Type::Text && s.check)
+                refused = BoxValue::text(QStringLiteral("relative/folder"));
+            if (!refused)
+                continue;
+            try {
+                store().putSetting(s.key, *refused);
+                QFAIL(s.name);
+            } catch (const AppError &e) {
+                QVERIFY2(QString::fromUtf8(e.what()).startsWith(name + QLatin1Char(' ')), e.what());
+            }
+            store().getSettingBox().put(name, *refused);
+            QCOMPARE(shown(store().setting(s.key)), shown(s.fallback));
+        }
+        QCOMPARE(store().getDayGoal(), 5000);
+        QCOMPARE(store().getSettingExpand(), 0);
+        QCOMPARE(store().getBackupFolder(), QString());
     }
 
     void webDavKeepsPasswordOutOfTheBox()

@@ -1,5 +1,7 @@
 #include "widget/statistics/statistics_dialog_util.h"
 
+#include "dao/settings_schema.h"
+
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,7 +10,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QVBoxLayout>
-#include <limits>
 #include <memory>
 
 namespace {
@@ -20,16 +21,17 @@ std::optional<int> StatisticsDialogUtil::parseGoal(const QString &text, QString 
     // A whole number of any length is "an integer"; only its size can be wrong then.
     static const QRegularExpression integer(QStringLiteral("^[+-]?[0-9]+$"));
     const QString trimmed = text.trimmed();
+    const SettingsSchema::Setting &dayGoal = SettingsSchema::get(SettingsSchema::Key::DayGoal);
     bool ok = false;
-    const int goal = trimmed.toInt(&ok);
+    const qint64 goal = trimmed.toLongLong(&ok);
     QString why;
     if (!integer.match(trimmed).hasMatch())
         why = QStringLiteral("请输入整数");
-    else if (!ok || goal < 1)
-        why = QStringLiteral("目标需在 1 到 %1 之间").arg(std::numeric_limits<int>::max());
+    else if (!ok || !SettingsSchema::refusal(dayGoal, BoxValue::integer(goal)).isEmpty())
+        why = QStringLiteral("目标需在 %1 到 %2 之间").arg(dayGoal.min).arg(dayGoal.max);
     if (refusal)
         *refusal = why;
-    return why.isEmpty() ? std::optional<int>(goal) : std::nullopt;
+    return why.isEmpty() ? std::optional<int>(int(goal)) : std::nullopt;
 }
 
 QDialog *StatisticsDialogUtil::openGoalDialog(QWidget *context)
