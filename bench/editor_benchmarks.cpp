@@ -63,12 +63,13 @@ void keystrokeOurs(benchmark::State &state)
         const Note note = longNote();
         dao.insert(note).waitForFinished();
         NoteListWrap wrap;
-        *wrap.notes = toNoteList(dao.getByTimeDesc().result());
         {
             TimelineWidget page(wrap);
             page.resize(1280, 800);
             page.show();
-            auto *editorPage = page.findChild<MarkdownEditorWrapWidget *>();
+            // The list reads the store, then opens its first note: the long one, the newest.
+            waitUntil([&page, &note] { return page.currentNote() && page.currentNote()->id == note.id; });
+            auto *editorPage = qobject_cast<MarkdownEditorWrapWidget *>(page.notePage());
             if (!editorPage || editorPage->note()->id != note.id)
                 throw std::runtime_error("the long note is not the one open");
             MarkdownEditor *editor = editorPage->editor();

@@ -5,6 +5,7 @@
 #include "dao/app_db.h"
 #include "dao/note_dao.h"
 #include "model/note_list_wrap.h"
+#include "widget/common/note_list/note_list_model.h"
 #include "widget/common/note_list/note_list_widget.h"
 
 #include <QCoreApplication>
@@ -34,8 +35,9 @@ void scrollPage(benchmark::State &state, int count)
     try {
         BenchDiary::instance().use(count);
         NoteListWrap wrap;
-        *wrap.notes = toNoteList(AppDB::instance().noteDao().getByTimeDesc().result());
         NoteListWidget list(wrap);
+        while (list.model()->rowCount() < count)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         list.resize(NoteListWidget::kWidth, 800);
         list.show();
         QListView &view = *list.view();

@@ -2,6 +2,7 @@
 
 #include "dao/category_dao.h"
 #include "dao/database/db_worker.h"
+#include "dao/note_changes.h"
 #include "dao/note_dao.h"
 #include "platform/platform.h"
 #include "utils/log.h"
@@ -61,7 +62,7 @@ QFuture<void> AppDB::openFile(const QString &filePath)
 {
     close();
     m_worker = std::make_unique<DbWorker>();
-    m_noteRepository = std::make_unique<NoteRepositoryImpl>(*m_worker);
+    m_noteRepository = std::make_unique<NoteRepositoryImpl>(*m_worker, &noteChanges());
     m_categoryRepository = std::make_unique<CategoryRepositoryImpl>(*m_worker);
     m_noteDao = std::make_unique<NoteDao>(*m_worker, *m_noteRepository);
     m_categoryDao = std::make_unique<CategoryDao>(*m_categoryRepository);
@@ -91,6 +92,13 @@ void AppDB::close()
     m_noteRepository.reset();
     m_categoryRepository.reset();
     m_worker.reset();
+}
+
+NoteChanges &AppDB::noteChanges()
+{
+    if (!m_changes)
+        m_changes = new NoteChanges;
+    return *m_changes;
 }
 
 NoteDao &AppDB::noteDao()

@@ -5,6 +5,7 @@
 #include <memory>
 
 class DbWorker;
+class NoteChanges;
 class NoteDao;
 class CategoryDao;
 class NoteRepositoryImpl;
@@ -31,6 +32,10 @@ public:
     static QString databaseDir();
     static QString databasePath();
 
+    // Every change of the notes, whoever made it; the same object across reopens, so lists that
+    // follow it stay connected. Lives as long as the process.
+    NoteChanges &noteChanges();
+
     // Throw std::logic_error before open() was called.
     NoteDao &noteDao();
     CategoryDao &categoryDao();
@@ -46,6 +51,7 @@ private:
     AppDB();
     ~AppDB();
 
+    NoteChanges *m_changes = nullptr; // created on first use, on the GUI thread; never freed
     std::unique_ptr<DbWorker> m_worker;
     std::unique_ptr<NoteRepositoryImpl> m_noteRepository;
     std::unique_ptr<CategoryRepositoryImpl> m_categoryRepository;

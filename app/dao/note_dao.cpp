@@ -10,6 +10,16 @@ QFuture<void> NoteDao::update(const Note &note) { return noteRepository.update(n
 QFuture<bool> NoteDao::save(const Note &note) { return noteRepository.save(note); }
 QFuture<void> NoteDao::restore(const QList<Note> &notes) { return noteRepository.restore(notes); }
 
+QFuture<void> NoteDao::setRemoved(qint64 id, int isRemove)
+{
+    return noteRepository.edit(id, [isRemove](Note &n) { n.isRemove = isRemove; });
+}
+
+QFuture<void> NoteDao::setCategory(qint64 id, qint64 categoryId)
+{
+    return noteRepository.edit(id, [categoryId](Note &n) { n.categoryId = categoryId; });
+}
+
 QFuture<int> NoteDao::remove(qint64 id)
 {
     qCDebug(lcDao).noquote() << QStringLiteral("delete = %1").arg(id);
@@ -67,4 +77,9 @@ QFuture<NoteRefList> NoteDao::searchCategory(qint64 categoryId, const QString &k
     return fromStore([categoryId, keywords, year, month](const NoteStore &store) {
         return NoteRefList(store.search(NoteSearch(keywords, year, month), categoryId));
     });
+}
+
+QFuture<NoteRefList> NoteDao::searchFound(const NoteSearch &search, std::optional<qint64> categoryId)
+{
+    return fromStore([search, categoryId](const NoteStore &store) { return NoteRefList(store.search(search, categoryId)); });
 }

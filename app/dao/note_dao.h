@@ -12,6 +12,8 @@
 // The note lists the pages need. They are answered on the database thread from the resident note
 // store (read whole on first use, then kept in step by every write), so the GUI thread only
 // receives the finished list, which refers to the store's notes.
+class NoteSearch;
+
 class NoteDao {
 public:
     NoteDao(DbWorker &worker, NoteRepositoryImpl &repository) : m_worker(worker), noteRepository(repository) {}
@@ -22,6 +24,10 @@ public:
     QFuture<void> restore(const QList<Note> &notes);
     // The editor's write: the whole row, inserted if missing; true when it inserted.
     QFuture<bool> save(const Note &note);
+    // One field of the note as it is now, whatever a page last saw of it: the open note's latest
+    // typing is never written over by an older copy.
+    QFuture<void> setRemoved(qint64 id, int isRemove);
+    QFuture<void> setCategory(qint64 id, qint64 categoryId);
 
     // Starts reading the store, unless it is held already; every list below waits for it.
     QFuture<void> loadStore();
@@ -40,6 +46,7 @@ public:
     QFuture<NoteRefList> search(const QString &keywords, std::optional<int> year = {}, std::optional<int> month = {});
     QFuture<NoteRefList> searchCategory(qint64 categoryId, const QString &keywords, std::optional<int> year = {},
                                         std::optional<int> month = {});
+    QFuture<NoteRefList> searchFound(const NoteSearch &search, std::optional<qint64> categoryId = {});
 
     // Writing statistics (note_dao_statistics.cpp). Live notes only; lengths in UTF-16 code units;
     // every window is half-open and measured in local days from the clock's today.

@@ -8,10 +8,9 @@
 #include <memory>
 #include <optional>
 
-// Notes are shared between the list that shows them and the editor that changes them: the
-// editor edits the very object the card paints.
+// The editor's own copy of the note it edits, shared with its pickers. Lists hold the store's
+// read-only notes (NoteRef) instead.
 using NotePtr = std::shared_ptr<Note>;
-using NoteList = QList<NotePtr>;
 
 // The header record of one note list.
 struct NoteTitleInfo {
@@ -22,29 +21,8 @@ struct NoteTitleInfo {
     int listType = All;
 };
 
-// What a host hands to a note list: the header and the growable list the list changes in place.
-// Both parts are shared, so the host and the list see the same objects.
+// What a host hands to a note list: the header, shared so the host sees the list's search mode.
+// The notes themselves come from the store, by the list type.
 struct NoteListWrap {
     std::shared_ptr<NoteTitleInfo> titleInfo = std::make_shared<NoteTitleInfo>();
-    std::shared_ptr<NoteList> notes = std::make_shared<NoteList>();
 };
-
-// The page's own note objects (the editor writes into them); their text stays shared with the
-// store's notes until it is edited.
-inline NoteList toNoteList(const NoteRefList &notes)
-{
-    NoteList out;
-    out.reserve(notes.size());
-    for (const Note &n : notes)
-        out.append(std::make_shared<Note>(n));
-    return out;
-}
-
-inline NoteList toNoteList(const QList<Note> &notes)
-{
-    NoteList out;
-    out.reserve(notes.size());
-    for (const Note &n : notes)
-        out.append(std::make_shared<Note>(n));
-    return out;
-}

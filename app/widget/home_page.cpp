@@ -17,7 +17,6 @@
 #include "widget/time_line/timeline_widget.h"
 
 #include <QFrame>
-#include <QHash>
 #include <QHBoxLayout>
 #include <QTimer>
 
@@ -134,63 +133,12 @@ void HomePage::initFirstData()
 void HomePage::loadOrRefresh()
 {
     initFirstData();
-    NoteDao &dao = AppDB::instance().noteDao();
-    if (m_storeShown) {
-        showListAnew(); // what it holds, at once, as a new page showed it; the answer follows
-    } else {
-        // Until the store has been read once, the newest notes come straight from the table's
-        // index, so the list is usable at once; the whole list follows.
-        whenReady(this, dao.getNewest(kFirstScreen), [this](const NoteRefList &notes) {
-            if (m_storeShown)
-                return;
-            *allNoteListWrap().notes = toNoteList(notes);
-            showListAnew();
-            showContent(Page::Timeline);
-            m_firstScreenShown = true;
-        });
-    }
-    // The answer shows on the timeline page, whatever page the user went to meanwhile.
-    whenReady(this, dao.getByTimeDesc(), [this](const NoteRefList &notes) {
-        qCDebug(lcUi).noquote() << QStringLiteral("note list from the store = %1 notes").arg(notes.size());
-        m_storeShown = true;
-        if (std::exchange(m_firstScreenShown, false) && m_shown == Page::Timeline) {
-            // The first screen is in use: it fills in, keeping the objects it handed out.
-            fillIn(notes);
-            timeline()->list()->notesReset();
-            return;
-        }
-        *allNoteListWrap().notes = toNoteList(notes);
-        showListAnew();
-        showContent(Page::Timeline);
-    });
+    showListAnew();
 }
 
 void HomePage::showListAnew()
 {
-    TimelineWidget *page = timeline();
-    if (!page)
-        return;
-    page->list()->notesReset();
-    // New objects: the open note gets a fresh editor too, never one over what it held before.
-    const NoteList &notes = *allNoteListWrap().notes;
-    if (!notes.isEmpty())
-        page->showNote(notes.first());
-}
-
-void HomePage::fillIn(const NoteRefList &notes)
-{
-    NoteList &shown = *allNoteListWrap().notes;
-    QHash<qint64, NotePtr> byId;
-    for (const NotePtr &n : std::as_const(shown))
-        byId.insert(n->id, n);
-    NoteList full = toNoteList(notes);
-    for (NotePtr &n : full)
-        if (const NotePtr kept = byId.take(n->id))
-            n = kept;
-    // Notes added while the store was read are not in its answer yet: they stay first.
-    NoteList added;
-    for (const NotePtr &n : std::as_const(shown))
-        if (byId.contains(n->id))
-            added.append(n);
-    shown = added + full;
+    // The list follows the store; shown again, it opens its first note as a new page did.
+    if (TimelineWidget *page = timeline())
+        page->list()->openFirst();
 }

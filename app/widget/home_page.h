@@ -22,8 +22,8 @@ public:
     // The page switch: the navigation panels and the Ctrl+digit keys call it. A value that names
     // no page leaves the shown page as it is.
     void getItemFunctions(Page page);
-    // First-run check, then reload the all-notes list and show it on the timeline page (the list
-    // as it is at once, the one read from the store when it comes).
+    // First-run check (the welcome note); the timeline page's list follows the store by itself and
+    // opens its first note again, as a new page did.
     void loadOrRefresh();
     void initFirstData();
 
@@ -33,10 +33,8 @@ public:
     QWidget *builtPage(Page page) const { return m_built.value(page); }
     NavPanel *panel() const { return m_panel; }
 
-    // The all-notes list, which the timeline page shows.
+    // The all-notes list's header, which the timeline page shows.
     static NoteListWrap &allNoteListWrap();
-    // Cards of the first screen shown before the note store is read.
-    static constexpr int kFirstScreen = 40;
 
 signals:
     // After each content-page switch (tests hook in here).
@@ -44,8 +42,6 @@ signals:
 
 private:
     void afterFirstFrame();
-    // The whole list replaces the first screen's, keeping the note objects it already gave out.
-    void fillIn(const NoteRefList &notes);
     void rebuildPanel();
     // Shows `page`, building it first if need be; true when it was built now.
     bool showContent(Page page);
@@ -58,6 +54,4 @@ private:
     QHash<Page, QWidget *> m_built;
     QWidget *m_content = nullptr; // the shown page
     Page m_shown = Page::Timeline;
-    bool m_storeShown = false;       // the whole list has been shown once
-    bool m_firstScreenShown = false; // the timeline shows the first screen, until the whole list came
 };

@@ -47,9 +47,9 @@ class TestShortcuts : public QObject {
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
         // The first start writes the welcome note, then shows the list anew with it open.
-        const NoteList &notes = *HomePage::allNoteListWrap().notes;
-        QTRY_COMPARE(notes.size(), 1);
-        QTRY_VERIFY(timeline() && timeline()->currentNote() && timeline()->currentNote()->id == notes[0]->id);
+        QTRY_VERIFY(timeline() && timeline()->list()->model()->rowCount() == 1);
+        const qint64 welcome = timeline()->list()->model()->noteAt(0)->id;
+        QTRY_VERIFY(timeline()->currentNote() && timeline()->currentNote()->id == welcome);
         // Shown once the event loop ran: keys of hidden controls do nothing.
         QTRY_VERIFY(editorPage() && editorPage()->isVisible());
     }
@@ -83,7 +83,6 @@ private slots:
     {
         FakePlatform::install();
         *HomePage::allNoteListWrap().titleInfo = NoteTitleInfo{std::nullopt, QStringLiteral("全部日记"), 100};
-        HomePage::allNoteListWrap().notes->clear();
     }
     void cleanup()
     {
@@ -212,21 +211,23 @@ private slots:
     void deleteOutsideATextFieldMovesTheOpenNoteToTheTrashWithUndo()
     {
         start();
-        const NotePtr note = timeline()->currentNote();
+        const qint64 id = timeline()->currentNote()->id;
         // In the body, Delete deletes a character.
         MarkdownEditor *editor = clickIntoBody();
         QVERIFY(editor);
         const QString text = editor->text();
         QTest::keyClick(editor, Qt::Key_Delete);
         QTRY_COMPARE(editor->text(), text.mid(1));
-        QCOMPARE(note->isRemove, 0);
+        QCOMPARE(timeline()->currentNote()->isRemove, 0);
 
+        // At once, before the keystroke's write was told back: the trash takes the note as typed.
         NoteListWidget *list = timeline()->list();
         list->view()->setFocus();
         QTest::keyClick(list->view(), Qt::Key_Delete);
-        QTRY_COMPARE(stored(note->id).isRemove, 1);
+        QTRY_COMPARE(stored(id).isRemove, 1);
+        QCOMPARE(stored(id).content, text.mid(1));
         QTRY_COMPARE(SnakeUtil::currentMessage(window.get()), QStringLiteral("已移到回收站"));
-        QCOMPARE(list->model()->rowOf(note), -1);
+        QCOMPARE(list->model()->rowOfId(id), -1);
 
         QPushButton *undo = nullptr;
         for (QPushButton *b : window->findChildren<QPushButton *>())
@@ -234,8 +235,8 @@ private slots:
                 undo = b;
         QVERIFY(undo);
         undo->click();
-        QTRY_COMPARE(stored(note->id).isRemove, 0);
-        QTRY_COMPARE(list->model()->rowOf(note), 0);
+        QTRY_COMPARE(stored(id).isRemove, 0);
+        QTRY_COMPARE(list->model()->rowOfId(id), 0);
     }
 
     void f11TogglesFullScreen()

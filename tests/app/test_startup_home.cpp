@@ -10,6 +10,8 @@
 #include "widget/home/home_left_expand_widget.h"
 #include "widget/home/home_left_shrink_widget.h"
 #include "widget/home_page.h"
+#include "widget/common/note_list/note_list_model.h"
+#include "widget/common/note_list/note_list_widget.h"
 #include "widget/time_line/timeline_widget.h"
 #include "widget/trash/trash_widget.h"
 
@@ -49,22 +51,21 @@ private slots:
         FakePlatform::install();
         failure.clear();
         *HomePage::allNoteListWrap().titleInfo = NoteTitleInfo{std::nullopt, QStringLiteral("全部日记"), 100};
-        HomePage::allNoteListWrap().notes->clear();
     }
     void cleanup() { stop(); }
 
     void firstStartShowsOnlyTheWelcomeNoteAndASecondStartAddsNone()
     {
         QCOMPARE(start(), 0);
-        auto &notes = *HomePage::allNoteListWrap().notes;
-        QTRY_COMPARE(notes.size(), 1);
-        QCOMPARE(notes[0]->title, QStringLiteral("Tavelle-功能说明"));
-        QCOMPARE(notes[0]->categoryId, -1);
-        QCOMPARE(notes[0]->content.size(), 514);
-        QCOMPARE(notes[0]->content.count(QLatin1Char('\n')), 9);
         auto *timeline = qobject_cast<TimelineWidget *>(home()->contentPage());
         QVERIFY(timeline);
-        QTRY_COMPARE(timeline->currentNote()->id, notes[0]->id);
+        const NoteListModel &notes = *timeline->list()->model();
+        QTRY_COMPARE(notes.rowCount(), 1);
+        QCOMPARE(notes.noteAt(0)->title, QStringLiteral("Tavelle-功能说明"));
+        QCOMPARE(notes.noteAt(0)->categoryId, -1);
+        QCOMPARE(notes.noteAt(0)->content.size(), 514);
+        QCOMPARE(notes.noteAt(0)->content.count(QLatin1Char('\n')), 9);
+        QTRY_COMPARE(timeline->currentNote()->id, notes.noteAt(0)->id);
 
         stop();
         QCOMPARE(start(), 0);
@@ -132,13 +133,15 @@ private slots:
         QCOMPARE(start(), 0);
         auto *timeline = qobject_cast<TimelineWidget *>(home()->contentPage());
         QVERIFY(timeline);
+        // Once the list has found the diary empty, the blank note takes typing.
+        QTRY_VERIFY(timeline->notePage() && timeline->notePage()->findChild<MarkdownEditor *>() &&
+                    !timeline->notePage()->findChild<MarkdownEditor *>()->isReadOnly());
         auto *editor = timeline->notePage()->findChild<MarkdownEditor *>();
-        QVERIFY(editor);
         editor->setFocus();
         QTest::keyClicks(editor, QStringLiteral("day"));
-        auto &notes = *HomePage::allNoteListWrap().notes;
-        QTRY_COMPARE(notes.size(), 1);
-        QCOMPARE(notes[0]->content, QStringLiteral("day"));
+        const NoteListModel &notes = *timeline->list()->model();
+        QTRY_COMPARE(notes.rowCount(), 1);
+        QTRY_COMPARE(notes.noteAt(0)->content, QStringLiteral("day"));
         QCOMPARE(timeline->list()->selectedPosition(), 0);
         const QList<Note> stored = AppDB::instance().noteDao().getByTimeDesc().result();
         QCOMPARE(stored.size(), 1);

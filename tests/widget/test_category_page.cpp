@@ -15,6 +15,7 @@
 #include "widget/category/category_notes_page.h"
 #include "widget/category/category_router_widget.h"
 #include "widget/category/category_widget.h"
+#include "widget/common/note_list/note_list_model.h"
 #include "widget/common/note_list/note_list_widget.h"
 #include "widget/common/title/note_category_title.h"
 #include "widget/common/title/note_title_route.h"
@@ -74,10 +75,10 @@ QStringList names(const QList<Category> &list)
     return out;
 }
 
-QList<qint64> noteIds(const NoteList &notes)
+QList<qint64> noteIds(const QList<NoteRef> &notes)
 {
     QList<qint64> out;
-    for (const NotePtr &n : notes)
+    for (const NoteRef &n : notes)
         out << n->id;
     return out;
 }
@@ -425,14 +426,14 @@ private slots:
         QCOMPARE(info.title, QStringLiteral("A"));
         QCOMPARE(info.listType, int(NoteTitleInfo::OneCategory));
         QCOMPARE(info.categoryId, std::optional<qint64>(2000));
-        QCOMPARE(noteIds(*list->wrap().notes), (QList<qint64>{20, 10}));
+        QTRY_COMPARE(noteIds(list->model()->notes()), (QList<qint64>{20, 10}));
 
         // The back control sits above the list's title bar, clear of it.
         QToolButton *back = page->backButton();
         QVERIFY(back->isVisible());
         const QRect title(list->titleRoute()->mapTo(page, QPoint(0, 0)), list->titleRoute()->size());
         QVERIFY(back->geometry().bottom() < title.top());
-        QVERIFY(back->geometry().left() >= list->mapTo(page, QPoint(0, 0)).x());
+        QTRY_VERIFY(back->geometry().left() >= list->mapTo(page, QPoint(0, 0)).x()); // once the editor is laid out
 
         // A note added here belongs to the category.
         auto *bar = qobject_cast<NoteCategoryTitle *>(list->titleRoute()->bar());
@@ -440,7 +441,8 @@ private slots:
         platform->fixedNow = 40;
         QTest::mouseClick(bar->addButton(), Qt::LeftButton);
         QTRY_COMPARE(awaitFuture(notes().getByCategory(2000)).size(), 3);
-        const NotePtr added = list->wrap().notes->first();
+        QTRY_COMPARE(list->model()->rowCount(), 3);
+        const NoteRef added = list->model()->noteAt(0);
         QCOMPARE(added->categoryId, 2000);
         QCOMPARE(awaitFuture(notes().getByCategory(2000)).first().id, added->id);
 
@@ -460,7 +462,8 @@ private slots:
         QTRY_VERIFY(router->notesPage());
         NoteListWidget *list = router->notesPage()->timeline()->list();
         QCOMPARE(list->wrap().titleInfo->title, QStringLiteral("空的"));
-        QVERIFY(list->wrap().notes->isEmpty());
+        QTRY_VERIFY(!list->model()->isLoading());
+        QCOMPARE(list->model()->rowCount(), 0);
         QVERIFY(list->isShowingEmpty());
     }
 };

@@ -46,7 +46,7 @@ class TestEditor : public QObject {
 
     MarkdownEditorWrapWidget &open(const NotePtr &note, bool hasRow = true)
     {
-        page = std::make_unique<MarkdownEditorWrapWidget>(note, hasRow);
+        page = std::make_unique<MarkdownEditorWrapWidget>(*note, hasRow);
         page->resize(800, 700);
         page->show();
         return *page;
@@ -106,7 +106,7 @@ private slots:
 
         QTest::keyClick(p.editor(), Qt::Key_X);
 
-        QCOMPARE(note->content, QStringLiteral("abcx"));
+        QCOMPARE(p.note()->content, QStringLiteral("abcx"));
         QCOMPARE(saved.count(), 1);
         QCOMPARE(saved.first().first().toBool(), false);
         QCOMPARE(edited.count(), 1);
@@ -143,7 +143,7 @@ private slots:
         QTest::keyClick(p.titleField(), Qt::Key_Backspace);
 
         QCOMPARE(saved.count(), 3);
-        QCOMPARE(note->title, QStringLiteral("a"));
+        QCOMPARE(p.note()->title, QStringLiteral("a"));
         const Note row = *stored(note->id);
         QCOMPARE(row.title, QStringLiteral("a"));
         QCOMPARE(row.content, QStringLiteral("body"));
@@ -187,14 +187,14 @@ private slots:
     {
         auto note = std::make_shared<Note>(makeNote(2000, QString(), QString()));
         MarkdownEditorWrapWidget &p = open(note, false);
-        QSignalSpy created(&p, &MarkdownEditorWrapWidget::noteCreated);
+        QSignalSpy created(p.saver(), &NoteSaver::created);
         QSignalSpy saved(p.saver(), &NoteSaver::saved);
         QCoreApplication::processEvents();
         QVERIFY(!stored(note->id));
 
         QTest::keyClick(p.editor(), Qt::Key_A);
         QCOMPARE(created.count(), 1);
-        QCOMPARE(created.first().first().value<NotePtr>(), note);
+        QCOMPARE(created.first().first().value<NotePtr>()->id, note->id);
         QTest::keyClick(p.titleField(), Qt::Key_T);
         QTest::keyClick(p.editor(), Qt::Key_B);
 
@@ -212,7 +212,7 @@ private slots:
     {
         auto note = std::make_shared<Note>(makeNote(2000, QString(), QString()));
         MarkdownEditorWrapWidget &p = open(note, false);
-        QSignalSpy created(&p, &MarkdownEditorWrapWidget::noteCreated);
+        QSignalSpy created(p.saver(), &NoteSaver::created);
         QTest::keyClick(p.editor(), Qt::Key_Left);
         page.reset();
         QCOMPARE(created.count(), 0);
@@ -286,15 +286,16 @@ private slots:
         QFETCH(QString, source);
         auto note = std::make_shared<Note>(makeNote(3000, QString(), QString()));
         MarkdownEditorWrapWidget &p = open(note, false);
-        QSignalSpy created(&p, &MarkdownEditorWrapWidget::noteCreated);
+        QSignalSpy created(p.saver(), &NoteSaver::created);
         QSignalSpy edited(&p, &MarkdownEditorWrapWidget::noteEdited);
-        QSignalSpy changed(&p, &MarkdownEditorWrapWidget::noteChanged);
         auto *topBar = p.findChild<EditorTopBarRight *>();
         auto *place = p.findChild<LocationRow *>();
         QVERIFY(topBar && place);
 
-        note->mood = QStringLiteral("MOOD_SAD");
-        note->location = QStringLiteral("海边");
+        // As the pickers do: they write into the page's own copy of the note.
+        auto &edited_ = const_cast<Note &>(*p.note());
+        edited_.mood = QStringLiteral("MOOD_SAD");
+        edited_.location = QStringLiteral("海边");
         if (source == QStringLiteral("topBar"))
             emit topBar->noteUpdated();
         else if (source == QStringLiteral("time"))
@@ -305,7 +306,6 @@ private slots:
 
         QCOMPARE(created.count(), 1);
         QCOMPARE(edited.count(), 2);
-        QCOMPARE(changed.count(), source == QStringLiteral("time") ? 1 : 0);
         const Note row = *stored(note->id);
         QCOMPARE(row.mood, QStringLiteral("MOOD_SAD"));
         QCOMPARE(row.location, QStringLiteral("海边"));
@@ -315,13 +315,13 @@ private slots:
     {
         NotePtr note = storedNote(QStringLiteral("t"), QStringLiteral("abc"));
         MarkdownEditorWrapWidget &p = open(note);
-        QSignalSpy created(&p, &MarkdownEditorWrapWidget::noteCreated);
+        QSignalSpy created(p.saver(), &NoteSaver::created);
         QSignalSpy saved(p.saver(), &NoteSaver::saved);
-        QSignalSpy changed(&p, &MarkdownEditorWrapWidget::noteChanged);
+        QSignalSpy edited(&p, &MarkdownEditorWrapWidget::noteEdited);
         emit p.findChild<EditorTopBarRight *>()->timeChanged();
         QCOMPARE(created.count(), 0);
         QCOMPARE(saved.count(), 0);
-        QCOMPARE(changed.count(), 1);
+        QCOMPARE(edited.count(), 1);
     }
 
     void anotherPageForTheSameNoteSeesItsChanges()
@@ -330,7 +330,8 @@ private slots:
         open(note);
         QTest::keyClick(page->editor(), Qt::Key_D);
         page.reset();
-        MarkdownEditorWrapWidget &again = open(note);
+        // Opened again from the store, as a list hands it out.
+        MarkdownEditorWrapWidget &again = open(std::make_shared<Note>(*stored(note->id)));
         QCOMPARE(again.editor()->text(), QStringLiteral("abcd"));
     }
 };

@@ -36,10 +36,10 @@ Note makeNote(qint64 id, QString title, int isRemove = 0, qint64 categoryId = -1
     return n;
 }
 
-QList<qint64> ids(const NoteList &notes)
+QList<qint64> ids(const QList<NoteRef> &notes)
 {
     QList<qint64> out;
-    for (const NotePtr &n : notes)
+    for (const NoteRef &n : notes)
         out << n->id;
     return out;
 }
@@ -53,8 +53,7 @@ QList<qint64> ids(const QList<Note> &notes)
 }
 
 struct Selection {
-    NoteList notes;
-    int position;
+    NoteRef note; // null: nothing to show
 };
 } // namespace
 
@@ -83,13 +82,21 @@ class TestNoteList : public QObject {
         wrap.titleInfo->listType = type;
         wrap.titleInfo->categoryId = categoryId;
         wrap.titleInfo->title = std::move(title);
-        *wrap.notes = toNoteList(notes);
         list = std::make_unique<NoteListWidget>(wrap);
         list->resize(NoteListWidget::kWidth, 900);
         list->show();
         connect(list.get(), &NoteListWidget::itemSelected, this,
-                [this](const NoteList &notes, int position) { selections.append({notes, position}); });
+                [this](const NoteRef &note) { selections.append({note}); });
+        // The list reads the store and opens its first note; the tests start from there.
+        waitForLoad(*list);
+        selections.clear();
         return *list;
+    }
+
+    static void waitForLoad(NoteListWidget &l)
+    {
+        QTRY_VERIFY(!l.model()->isLoading());
+        QCoreApplication::processEvents();
     }
 
     QPoint cardCentre(int row)
@@ -161,8 +168,7 @@ private slots:
         QTest::mouseClick(l.view()->viewport(), Qt::LeftButton, {}, cardCentre(2));
         QCOMPARE(l.selectedPosition(), 2);
         QCOMPARE(selections.size(), 1);
-        QCOMPARE(selections[0].position, 2);
-        QCOMPARE(selections[0].notes, *l.wrap().notes); // the very list, the very notes
+        QCOMPARE(selections[0].note, l.model()->noteAt(2)); // the store's very note
     }
 
     void menuDismissedOrOtherButtonChangesNothing()
@@ -206,7 +212,7 @@ private slots:
         for (int i = 0; i < count; ++i)
             notes << makeNote(100 - i, QString::number(i), isRemove, 5);
         NoteListWidget &l = makeList(listType, notes, listType == 400 ? std::optional<qint64>(5) : std::nullopt);
-        const NotePtr victim = l.wrap().notes->at(row);
+        const qint64 victim = l.model()->noteAt(row)->id;
 
         // In the trash "删除" comes after "恢复" and asks first.
         answers << (listType == NoteTitleInfo::Trash ? 1 : 0);
@@ -214,28 +220,26 @@ private slots:
         rightClick(row);
         QTRY_COMPARE(selections.size(), 1);
 
-        QCOMPARE(selections[0].position, opened);
+        QCOMPARE(selections[0].note, l.model()->noteAt(opened));
         QCOMPARE(l.selectedPosition(), opened);
         QCOMPARE(l.model()->rowCount(), count - 1);
-        QVERIFY(!l.wrap().notes->contains(victim));
-        QCOMPARE(victim->isRemove, 1);
+        QCOMPARE(l.model()->rowOfId(victim), -1);
         QCOMPARE(l.isShowingEmpty(), count == 1);
         const QList<qint64> trash = ids(awaitFuture(dao().getTrash()));
-        QCOMPARE(trash.contains(victim->id), rowKept);
+        QCOMPARE(trash.contains(victim), rowKept);
         QCOMPARE(trash.size(), listType == NoteTitleInfo::Trash ? count - 1 : 1);
-        if (opened >= 0)
-            QCOMPARE(selections[0].notes.at(opened), l.wrap().notes->at(opened));
     }
 
     void trashCardsOfferRestoreFirst()
     {
         NoteListWidget &l = makeList(300, {makeNote(2, "b", 1, 5), makeNote(1, "a", 1, 5)});
+        QCOMPARE(ids(l.model()->notes()), (QList<qint64>{1, 2})); // the trash in table order
         answers << 0; // "恢复"
         rightClick(0);
         QTRY_COMPARE(l.model()->rowCount(), 1);
         QCOMPARE(menus[0], QStringList({"恢复", "删除", "修改分类"}));
-        QCOMPARE(ids(awaitFuture(dao().getByCategory(5))), QList<qint64>{2}); // back with its category
-        QCOMPARE(ids(awaitFuture(dao().getTrash())), QList<qint64>{1});
+        QCOMPARE(ids(awaitFuture(dao().getByCategory(5))), QList<qint64>{1}); // back with its category
+        QCOMPARE(ids(awaitFuture(dao().getTrash())), QList<qint64>{2});
         QCOMPARE(SnakeUtil::currentMessage(&l), QStringLiteral("已恢复"));
     }
 
@@ -276,8 +280,8 @@ private slots:
 
         undo->click();
         QTRY_COMPARE(l.model()->rowCount(), 3);
-        QCOMPARE(ids(*l.wrap().notes), (QList<qint64>{3, 2, 1}));
-        QCOMPARE(l.selectedPosition(), 1);
+        QCOMPARE(ids(l.model()->notes()), (QList<qint64>{3, 2, 1}));
+        QTRY_COMPARE(l.selectedPosition(), 1);
         QVERIFY(awaitFuture(dao().getTrash()).isEmpty());
         QVERIFY(!undo->isVisible());
     }
@@ -291,10 +295,9 @@ private slots:
         store(notes);
         NoteListWrap wrap;
         wrap.titleInfo->listType = NoteTitleInfo::All;
-        *wrap.notes = toNoteList(notes);
         auto *page = new NoteListWidget(wrap, &window);
         window.show();
-        page->deleteNote(wrap.notes->at(0));
+        page->deleteNote(2);
         QTRY_COMPARE(SnakeUtil::currentMessage(&window), QStringLiteral("已移到回收站"));
         auto *undo = window.findChild<QPushButton *>(QStringLiteral("snakeAction"));
         QVERIFY(undo && undo->isVisible());
@@ -312,24 +315,21 @@ private slots:
     {
         NoteListWidget &l = makeList(100, {makeNote(3, "apple c"), makeNote(2, "b"), makeNote(1, "apple a")});
         l.openCard(2);
-        const NotePtr open = l.wrap().notes->at(2);
         selections.clear();
         l.actionCallback(QVariant::fromValue(SearchInfo{}), NoteAction::OpenSearch);
 
         l.actionCallback(QVariant::fromValue(SearchInfo{QStringLiteral("apple"), {}, {}}), NoteAction::Search);
-        QTRY_COMPARE(ids(*l.wrap().notes), (QList<qint64>{1, 3}));
-        QCOMPARE(l.selectedPosition(), 0);
-        QVERIFY(selections.isEmpty());          // still open, nothing to switch
-        QCOMPARE(l.wrap().notes->at(0), open); // the editor's very object
+        QTRY_COMPARE(ids(l.model()->notes()), (QList<qint64>{1, 3}));
+        QTRY_COMPARE(l.selectedPosition(), 0);
+        QVERIFY(selections.isEmpty()); // still open, nothing to switch
 
         l.actionCallback(QVariant::fromValue(SearchInfo{QStringLiteral("b"), {}, {}}), NoteAction::Search);
         QTRY_COMPARE(selections.size(), 1);
-        QCOMPARE(selections[0].position, 0);
-        QCOMPARE(selections[0].notes.at(0)->id, 2);
+        QCOMPARE(selections[0].note->id, 2);
 
         l.actionCallback(QVariant::fromValue(SearchInfo{QStringLiteral("zzz"), {}, {}}), NoteAction::Search);
         QTRY_COMPARE(selections.size(), 2);
-        QCOMPARE(selections[1].position, -1);
+        QVERIFY(!selections[1].note);
     }
 
     void changeCategoryFromMenu()
@@ -351,9 +351,10 @@ private slots:
         QTRY_COMPARE(awaitFuture(dao().getByCategory(10)).size(), 1);
         QCOMPARE(menus.size(), 2);
         QCOMPARE(menus[1], QStringList({"工作", "旅行"})); // newest first
-        QCOMPARE(l.wrap().notes->at(0)->categoryId, 10);
-        QCOMPARE(l.model()->rowCount(), 1); // stays until the list reloads
-        QVERIFY(selections.isEmpty());
+        // The note left this category's list, which follows the store, and nothing is left to open.
+        QTRY_COMPARE(l.model()->rowCount(), 0);
+        QTRY_COMPARE(selections.size(), 1);
+        QVERIFY(!selections[0].note);
     }
 
     void changeCategoryWithoutCategoriesOffersNothing()
@@ -365,7 +366,7 @@ private slots:
         awaitFuture(dao().getTrash());
         QCoreApplication::processEvents();
         QCOMPARE(menus.size(), 1); // no second menu
-        QCOMPARE(l.wrap().notes->at(0)->categoryId, 5);
+        QCOMPARE(l.model()->noteAt(0)->categoryId, 5);
         QCOMPARE(awaitFuture(dao().getByCategory(5)).size(), 1);
     }
 
@@ -385,14 +386,13 @@ private slots:
         NoteListWidget &l = makeList(listType, {makeNote(1, "old", 0, 77)}, listType == 400 ? std::optional<qint64>(77)
                                                                                              : std::nullopt);
         l.actionCallback(QString(), code);
-        QCOMPARE(l.model()->rowCount(), 2);
-        const NotePtr added = l.wrap().notes->at(0);
+        QCOMPARE(selections.size(), 1); // opened at once; its card follows from the store
+        QTRY_COMPARE(l.model()->rowCount(), 2);
+        const NoteRef added = l.model()->noteAt(0);
         QCOMPARE(added->categoryId, categoryId);
         QVERIFY(added->title.isEmpty());
         QCOMPARE(l.selectedPosition(), 0);
-        QCOMPARE(selections.size(), 1);
-        QCOMPARE(selections[0].position, 0);
-        QCOMPARE(selections[0].notes.at(0), added);
+        QCOMPARE(selections[0].note->id, added->id);
         const QList<Note> stored = awaitFuture(dao().noteRepository.all());
         QVERIFY(ids(stored).contains(added->id));
     }
@@ -418,7 +418,7 @@ private slots:
         l.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&l));
         QTest::keyClick(&l, Qt::Key(key), Qt::ControlModifier);
-        QCOMPARE(l.model()->rowCount(), rows);
+        QTRY_COMPARE(l.model()->rowCount(), rows);
         QCOMPARE(l.titleRoute()->shownType(), typeAfter);
     }
 
@@ -439,21 +439,19 @@ private slots:
         const QList<Note> notes{makeNote(3, "apple tart"), makeNote(2, "banana", 0, 5), makeNote(1, "apple pie", 0, 5)};
         store({makeNote(4, "apple old", 1, 5)});
         NoteListWidget &l = makeList(listType, notes, listType == 400 ? std::optional<qint64>(5) : std::nullopt);
-        const auto notesObject = l.wrap().notes;
 
         l.actionCallback(QVariant::fromValue(SearchInfo{}), NoteAction::OpenSearch);
         QCOMPARE(l.wrap().titleInfo->listType, 200);
         QVERIFY(l.titleRoute()->searchTitle());
-        QCOMPARE(l.model()->rowCount(), 3); // the cards stay as they are
+        QCOMPARE(l.model()->rowCount(), listType == 400 ? 2 : 3); // the cards stay as they are
 
         l.actionCallback(QVariant::fromValue(SearchInfo{QStringLiteral("apple"), {}, {}}), NoteAction::Search);
-        QTRY_COMPARE(ids(*l.wrap().notes), found);
-        QVERIFY(l.wrap().notes == notesObject); // changed in place
+        QTRY_COMPARE(ids(l.model()->notes()), found);
         // The cards of the result mark the searched words, the full list again does not.
         QCOMPARE(l.model()->index(0).data(NoteListModel::HighlightRole).toString(), QStringLiteral("apple"));
 
         l.actionCallback(QVariant::fromValue(SearchInfo{}), NoteAction::CancelSearch);
-        QTRY_COMPARE(ids(*l.wrap().notes), restored);
+        QTRY_COMPARE(ids(l.model()->notes()), restored);
         QVERIFY(l.model()->index(0).data(NoteListModel::HighlightRole).toString().isEmpty());
         QCOMPARE(l.wrap().titleInfo->listType, listType);
         QCOMPARE(l.titleRoute()->shownType(), listType);
@@ -520,9 +518,10 @@ private slots:
     {
         NoteListWidget &l = makeList(100, {makeNote(2, "b"), makeNote(1, "a")});
         QSignalSpy changed(l.model(), &NoteListModel::dataChanged);
-        l.wrap().notes->at(1)->title = QStringLiteral("edited");
-        l.noteChanged(1);
-        QCOMPARE(changed.size(), 1);
+        Note edited = *l.model()->noteAt(1);
+        edited.title = QStringLiteral("edited");
+        awaitFuture(dao().update(edited));
+        QTRY_COMPARE(changed.size(), 1);
         QCOMPARE(changed[0][0].value<QModelIndex>().row(), 1);
         QCOMPARE(l.model()->index(1).data().toString(), QString("edited"));
     }
@@ -533,10 +532,10 @@ private slots:
         const auto height = [&] { return l.view()->visualRect(l.model()->index(1)).height(); };
         QTRY_VERIFY(height() > 0);
         const int plain = height();
-        Note &note = *l.wrap().notes->at(1);
+        Note note = *l.model()->noteAt(1);
         const auto edit = [&](const QString &content) {
             note.content = content;
-            l.noteChanged(1);
+            awaitFuture(dao().update(note));
         };
         // The picture comes: the card grows; text typed beside it keeps the height; it goes: back.
         edit(QStringLiteral("![](p.png)"));

@@ -84,7 +84,6 @@ private slots:
     {
         platform = &FakePlatform::install();
         *HomePage::allNoteListWrap().titleInfo = NoteTitleInfo{std::nullopt, QStringLiteral("全部日记"), 100};
-        HomePage::allNoteListWrap().notes->clear();
     }
     void cleanup()
     {

@@ -51,7 +51,7 @@ class TestSaveFaults : public QObject {
     {
         window = std::make_unique<QWidget>();
         window->resize(900, 700);
-        page = new MarkdownEditorWrapWidget(note, hasRow, window.get());
+        page = new MarkdownEditorWrapWidget(*note, hasRow, window.get());
         page->resize(900, 700);
         window->show();
         return *page;
@@ -116,7 +116,7 @@ private slots:
         if (hasRow)
             awaitFuture(dao().insert(*note));
         MarkdownEditorWrapWidget &p = open(note, hasRow);
-        QSignalSpy created(&p, &MarkdownEditorWrapWidget::noteCreated);
+        QSignalSpy created(p.saver(), &NoteSaver::created);
         QSignalSpy failed(p.saver(), &NoteSaver::failed);
         if (!inject(fault))
             QSKIP(qPrintable("no small disk here: " + disk->error()));
@@ -127,18 +127,18 @@ private slots:
         QCOMPARE(failed.count(), 1);
         QCOMPARE(SnakeUtil::currentMessage(&p), message);
         QVERIFY(NoteSaver::anyFailed());
-        QVERIFY(note->content.endsWith(QStringLiteral("xyz")));
+        QVERIFY(p.note()->content.endsWith(QStringLiteral("xyz")));
         // The bar stays while the fault lasts, past a transient message's time.
         QTest::qWait(SnakeUtil::kDisplayMs + 300);
         QCOMPARE(SnakeUtil::currentMessage(&p), message);
-        QVERIFY(!stored(note->id) || stored(note->id)->content != note->content);
+        QVERIFY(!stored(note->id) || stored(note->id)->content != p.note()->content);
 
         // Nothing more is typed: the retry alone writes the text once the fault clears.
         clear(fault);
         QTRY_VERIFY_WITH_TIMEOUT(!p.saver()->isUnsaved(), NoteSaver::kRetryMs * 3);
         QCOMPARE(SnakeUtil::currentMessage(&p), QString());
         QVERIFY(!NoteSaver::anyFailed());
-        QCOMPARE(stored(note->id)->content, note->content);
+        QCOMPARE(stored(note->id)->content, p.note()->content);
         QCOMPARE(created.count(), hasRow ? 0 : 1);
         QCOMPARE(awaitFuture(dao().getByTimeDesc()).size(), 1);
     }

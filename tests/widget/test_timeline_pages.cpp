@@ -113,11 +113,10 @@ private slots:
         Note inCategory = makeNote(3, "in the category");
         inCategory.categoryId = 5;
         awaitFuture(dao().insert(inCategory));
-        *wrap.notes = toNoteList({inCategory});
         auto *timeline = new TimelineWidget(wrap);
         page.reset(timeline);
         page->show();
-        QCOMPARE(timeline->currentNote()->id, 3);
+        QTRY_COMPARE(timeline->currentNote()->id, 3);
         QVERIFY(!editorOf(timeline)->isReadOnly());
         QCOMPARE(timeline->list()->selectedPosition(), 0);
     }
@@ -135,23 +134,23 @@ private slots:
         for (const Note &n : {makeNote(2, "b"), makeNote(1, "a")})
             awaitFuture(dao().insert(n));
         NoteListWrap wrap;
-        *wrap.notes = toNoteList(awaitFuture(dao().getByTimeDesc()));
         auto *timeline = new TimelineWidget(wrap);
         page.reset(timeline);
         page->resize(1200, 700);
         page->show();
+        QTRY_COMPARE(timeline->currentNote()->id, 2);
 
         timeline->list()->actionCallback(QString(), NoteAction::Add);
-        QCOMPARE(timeline->list()->model()->rowCount(), 3);
+        QTRY_COMPARE(timeline->list()->model()->rowCount(), 3);
         MarkdownEditorWrapWidget *editor = editorOf(timeline);
-        QCOMPARE(timeline->currentNote(), wrap.notes->first());
+        QCOMPARE(timeline->currentNote()->id, timeline->list()->model()->noteAt(0)->id);
         QCOMPARE(page->focusWidget(), static_cast<QWidget *>(editor->titleField()));
         if (typed)
             QTest::keyClicks(editor->titleField(), QStringLiteral("t"));
 
         timeline->list()->openCard(2);
         QCOMPARE(timeline->currentNote()->id, 1);
-        QCOMPARE(timeline->list()->model()->rowCount(), typed ? 3 : 2);
+        QTRY_COMPARE(timeline->list()->model()->rowCount(), typed ? 3 : 2);
         QCOMPARE(awaitFuture(dao().getByTimeDesc()).size(), typed ? 3 : 2);
         QCOMPARE(timeline->list()->selectedPosition(), typed ? 2 : 1);
     }

@@ -37,6 +37,8 @@ bool DbWorker::shutdown(QDeadlineTimer deadline)
     run([this, name = m_connection](QSqlDatabase &db) {
         delete m_syncTimer;
         m_syncTimer = nullptr;
+        delete m_outsideTimer;
+        m_outsideTimer = nullptr;
         m_closed = true;
         m_statements.clear(); // statements go before their connection
         if (db.isValid())
@@ -83,6 +85,40 @@ void DbWorker::syncWhenIdle()
         });
     }
     m_syncTimer->start(kIdleSyncMs);
+}
+
+void DbWorker::startWatching()
+{
+    if (!m_onOutside || m_outsideMs <= 0 || m_outsideTimer)
+        return;
+    m_outsideTimer = new QTimer(m_context);
+    QObject::connect(m_outsideTimer, &QTimer::timeout, m_context, [this] { lookOutside(); });
+    m_outsideTimer->start(m_outsideMs);
+    lookOutside(); // the starting point
+}
+
+void DbWorker::lookOutside()
+{
+    if (m_closed)
+        return;
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    if (!db.isOpen())
+        return;
+    try {
+        QSqlQuery &q = prepared(db, QStringLiteral("PRAGMA data_version"));
+        check(q.exec() && q.next(), q, "data version");
+        const qint64 version = q.value(0).toLongLong();
+        q.finish();
+        const bool changed = m_dataVersion >= 0 && version != m_dataVersion;
+        m_dataVersion = version;
+        if (changed) {
+            qCDebug(lcDb) << "outside change = data version" << version;
+            m_onOutside(db);
+        }
+    } catch (const std::exception &e) {
+        // Looked at again on the next tick; the open pages keep what they show meanwhile.
+        qCDebug(lcDb).noquote() << QStringLiteral("outside change not read: %1").arg(QString::fromUtf8(e.what()));
+    }
 }
 
 QSqlQuery &DbWorker::prepared(QSqlDatabase &db, const QString &sql)
@@ -167,5 +203,6 @@ QFuture<void> DbWorker::open(const QString &filePath, const QStringList &schema,
         q.finish();
         if (current != userVersion && !q.exec(QStringLiteral("PRAGMA user_version = %1").arg(userVersion)))
             fail(q.lastError(), QStringLiteral("cannot set up"));
+        startWatching();
     });
 }

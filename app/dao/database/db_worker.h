@@ -82,6 +82,15 @@ public:
     // again). Only for use inside a job, on the database thread.
     QSqlQuery &prepared(QSqlDatabase &db, const QString &sql);
 
+    // Calls `onChange` on the database thread, every `intervalMs` while the connection is open, when
+    // another connection (another process) has committed a change since the last look
+    // (PRAGMA data_version, which this connection's own writes leave alone). Set up before open().
+    void watchOutside(int intervalMs, std::function<void(QSqlDatabase &)> onChange)
+    {
+        m_outsideMs = intervalMs;
+        m_onOutside = std::move(onChange);
+    }
+
     // Copies of a table held in memory register here; a write that replaces tables wholesale (a
     // restore) calls tablesReplaced() on the database thread so they read the table again.
     void onTablesReplaced(std::function<void()> listener) { m_replacedListeners.push_back(std::move(listener)); }
@@ -98,6 +107,8 @@ private:
     // After every job: once the database has been idle for a moment, the commits so far are
     // synced to disk. Bursts of keystroke saves stay cheap; a pause makes them durable.
     void syncWhenIdle();
+    void startWatching();
+    void lookOutside();
 
     QThread m_thread;
     bool m_stopped = false;
@@ -109,4 +120,8 @@ private:
     std::unique_ptr<OpenMarker::Held> m_marker; // database thread only: the open file's marker
     std::unordered_map<QString, std::unique_ptr<QSqlQuery>> m_statements; // database thread only
     std::vector<std::function<void()>> m_replacedListeners; // set up before the first job
+    int m_outsideMs = 0;
+    std::function<void(QSqlDatabase &)> m_onOutside; // set up before open()
+    class QTimer *m_outsideTimer = nullptr;          // database thread only
+    qint64 m_dataVersion = -1;                       // database thread only
 };

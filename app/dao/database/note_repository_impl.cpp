@@ -2,9 +2,28 @@
 
 #include "dao/database/db_worker.h"
 #include "dao/database/note_store.h"
+#include "dao/note_changes.h"
+#include "utils/log.h"
 
 #include <QSqlQuery>
 #include <QVariant>
+
+// Posts each change to the GUI thread's NoteChanges, in the order the writes ran.
+struct NoteRepositoryImpl::Teller {
+    NoteChanges *target = nullptr;
+
+    template<typename F>
+    void post(F emitter) const
+    {
+        if (target)
+            QMetaObject::invokeMethod(target, [t = target, emitter = std::move(emitter)] { emitter(t); },
+                                      Qt::QueuedConnection);
+    }
+    void inserted(const NoteRef &n) const { post([n](NoteChanges *t) { emit t->inserted(n); }); }
+    void changed(const NoteRef &n) const { post([n](NoteChanges *t) { emit t->changed(n); }); }
+    void removed(qint64 id) const { post([id](NoteChanges *t) { emit t->removed(id); }); }
+    void reloaded() const { post([](NoteChanges *t) { emit t->reloaded(); }); }
+};
 
 namespace {
 
@@ -48,6 +67,10 @@ bool differs(const Note &n, const Note &held)
            n.moodLevel != held.moodLevel || n.contentType != held.contentType;
 }
 
+const QString kSelectOne = QStringLiteral(
+    "SELECT id, title, content, categoryId, weather, weatherLevel, location, isRemove, time, mood, moodLevel "
+    "FROM note WHERE id = ?");
+
 void insertRow(QSqlQuery &q, const Note &n)
 {
     bindRow(q, n);
@@ -55,9 +78,10 @@ void insertRow(QSqlQuery &q, const Note &n)
 }
 
 // Writes the row but its id and keeps the store in step; the rows written (0: no such row). A row
-// the store holds unchanged is not written at all. Every column goes through the one reused
-// statement: a statement per set of changed columns was measured 4-6x slower at 100k notes.
-int writeRow(DbWorker &worker, NoteStore &store, QSqlDatabase &db, const Note &note)
+// the store holds unchanged is not written at all (and nothing is told). Every column goes through
+// the one reused statement: a statement per set of changed columns was measured 4-6x slower at
+// 100k notes.
+int writeRow(DbWorker &worker, NoteStore &store, QSqlDatabase &db, const Note &note, const NoteRepositoryImpl::Teller &tell)
 {
     if (const NoteRef held = store.find(note.id); held && !differs(note, *held))
         return 1;
@@ -78,54 +102,79 @@ int writeRow(DbWorker &worker, NoteStore &store, QSqlDatabase &db, const Note &n
     DbWorker::check(q.exec(), q, "update note");
     const int rows = q.numRowsAffected();
     if (rows > 0)
-        store.put(note);
+        tell.changed(store.put(note));
     return rows;
 }
 
 } // namespace
 
-NoteRepositoryImpl::NoteRepositoryImpl(DbWorker &worker) : m_worker(worker), m_store(std::make_shared<NoteStore>())
+NoteRepositoryImpl::NoteRepositoryImpl(DbWorker &worker, NoteChanges *changes)
+    : m_worker(worker), m_store(std::make_shared<NoteStore>()), m_tell(std::make_shared<Teller>(Teller{changes}))
 {
     // A restore replaces the table around the repository: the store reads it again.
-    worker.onTablesReplaced([store = m_store] { store->invalidate(); });
+    worker.onTablesReplaced([store = m_store, tell = m_tell] {
+        store->invalidate();
+        tell->reloaded();
+    });
+    worker.watchOutside(kOutsidePollMs, [store = m_store, tell = m_tell](QSqlDatabase &db) {
+        if (!store->isLoaded()) {
+            tell->reloaded(); // nothing held to compare with: whoever shows notes reads them again
+            return;
+        }
+        const NoteStore::Diff diff = store->replaceWith(NoteStore::readTable(db));
+        qCDebug(lcDb).noquote() << QStringLiteral("outside change = %1 new, %2 changed, %3 deleted")
+                                       .arg(diff.inserted.size())
+                                       .arg(diff.changed.size())
+                                       .arg(diff.removed.size());
+        if (diff.size() > kMostOutsideChangesTold)
+            return tell->reloaded();
+        for (const NoteRef &n : diff.inserted)
+            tell->inserted(n);
+        for (const NoteRef &n : diff.changed)
+            tell->changed(n);
+        for (qint64 id : diff.removed)
+            tell->removed(id);
+    });
 }
 
 QFuture<qint64> NoteRepositoryImpl::insert(const Note &note)
 {
-    return m_worker.run([&worker = m_worker, store = m_store, note](QSqlDatabase &db) {
+    return m_worker.run([&worker = m_worker, store = m_store, tell = m_tell, note](QSqlDatabase &db) {
         insertRow(worker.prepared(db, kInsert), note);
-        store->put(note);
+        tell->inserted(store->put(note));
         return note.id;
     });
 }
 
 QFuture<void> NoteRepositoryImpl::update(const Note &note)
 {
-    return m_worker.run([&worker = m_worker, store = m_store, note](QSqlDatabase &db) {
-        writeRow(worker, *store, db, note);
+    return m_worker.run([&worker = m_worker, store = m_store, tell = m_tell, note](QSqlDatabase &db) {
+        writeRow(worker, *store, db, note, *tell);
     });
 }
 
 QFuture<bool> NoteRepositoryImpl::save(const Note &note)
 {
-    return m_worker.run([&worker = m_worker, store = m_store, note](QSqlDatabase &db) {
-        if (writeRow(worker, *store, db, note) > 0)
+    return m_worker.run([&worker = m_worker, store = m_store, tell = m_tell, note](QSqlDatabase &db) {
+        if (writeRow(worker, *store, db, note, *tell) > 0)
             return false;
         insertRow(worker.prepared(db, kInsert), note);
-        store->put(note);
+        tell->inserted(store->put(note));
         return true;
     });
 }
 
 QFuture<int> NoteRepositoryImpl::remove(qint64 id)
 {
-    return m_worker.run([&worker = m_worker, store = m_store, id](QSqlDatabase &db) {
+    return m_worker.run([&worker = m_worker, store = m_store, tell = m_tell, id](QSqlDatabase &db) {
         QSqlQuery &q = worker.prepared(db, QStringLiteral("DELETE FROM note WHERE id = ?"));
         q.bindValue(0, id);
         DbWorker::check(q.exec(), q, "delete note");
         const int rows = q.numRowsAffected();
-        if (rows > 0)
+        if (rows > 0) {
             store->erase(id);
+            tell->removed(id);
+        }
         return rows;
     });
 }
@@ -165,22 +214,41 @@ QList<NoteRef> NoteRepositoryImpl::readNewest(DbWorker &worker, QSqlDatabase &db
     return notes;
 }
 
+namespace {
+std::optional<Note> readOne(DbWorker &worker, const NoteStore &store, QSqlDatabase &db, qint64 id)
+{
+    if (store.isLoaded()) {
+        if (const NoteRef n = store.find(id))
+            return *n;
+        return std::nullopt;
+    }
+    QSqlQuery &q = worker.prepared(db, kSelectOne);
+    q.bindValue(0, id);
+    DbWorker::check(q.exec(), q, "read note");
+    std::optional<Note> n;
+    if (q.next())
+        n = noteFrom(q);
+    q.finish();
+    return n;
+}
+} // namespace
+
 QFuture<std::optional<Note>> NoteRepositoryImpl::get(qint64 id)
 {
-    return m_worker.run([&worker = m_worker, store = m_store, id](QSqlDatabase &db) -> std::optional<Note> {
-        if (store->isLoaded()) {
-            if (const NoteRef n = store->find(id))
-                return *n;
-            return std::nullopt;
-        }
-        QSqlQuery &q = worker.prepared(db, kSelect + QStringLiteral(" WHERE id = ?"));
-        q.bindValue(0, id);
-        DbWorker::check(q.exec(), q, "read note");
-        std::optional<Note> n;
-        if (q.next())
-            n = noteFrom(q);
-        q.finish();
-        return n;
+    return m_worker.run([&worker = m_worker, store = m_store, id](QSqlDatabase &db) {
+        return readOne(worker, *store, db, id);
+    });
+}
+
+QFuture<void> NoteRepositoryImpl::edit(qint64 id, std::function<void(Note &)> change)
+{
+    return m_worker.run([&worker = m_worker, store = m_store, tell = m_tell, id, change = std::move(change)](QSqlDatabase &db) {
+        std::optional<Note> note = readOne(worker, *store, db, id);
+        if (!note)
+            throw AppError(QStringLiteral("no note with id %1").arg(id));
+        change(*note);
+        if (writeRow(worker, *store, db, *note, *tell) == 0)
+            throw AppError(QStringLiteral("no note with id %1").arg(id));
     });
 }
 
@@ -191,9 +259,10 @@ QFuture<QList<Note>> NoteRepositoryImpl::all()
 
 QFuture<void> NoteRepositoryImpl::restore(const QList<Note> &notes)
 {
-    return m_worker.run([store = m_store, notes](QSqlDatabase &db) {
+    return m_worker.run([store = m_store, tell = m_tell, notes](QSqlDatabase &db) {
         // Read again on next use, whatever the outcome.
         store->invalidate();
+        tell->reloaded();
         // All or nothing: a failed restore leaves the diary as it was.
         if (!db.transaction())
             throw AppError(QStringLiteral("restore notes: cannot begin a transaction"));

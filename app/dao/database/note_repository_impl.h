@@ -4,20 +4,28 @@
 #include "model/note.h"
 #include "model/note_ref_list.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 class DbWorker;
+class NoteChanges;
 class NoteStore;
 class QSqlDatabase;
 
 using NoteRepository = BaseRepository<Note, qint64>;
 
 // SQL over table `note`. Every write goes through here and keeps the resident store in step once it
-// has succeeded; a failed write leaves the store as it was.
+// has succeeded, and tells `changes` what it changed; a failed write leaves the store as it was.
+// Another process's writes are found by the worker's poll and told the same way.
 class NoteRepositoryImpl : public NoteRepository {
 public:
-    explicit NoteRepositoryImpl(DbWorker &worker);
+    static constexpr int kOutsidePollMs = 250;
+    // More outside changes than this are told as one reload.
+    static constexpr int kMostOutsideChangesTold = 500;
+
+    // `changes` (may be null) must outlive the worker's jobs.
+    explicit NoteRepositoryImpl(DbWorker &worker, NoteChanges *changes = nullptr);
     QFuture<qint64> insert(const Note &note) override;
     QFuture<void> update(const Note &note) override;
     QFuture<int> remove(qint64 id) override;
@@ -28,6 +36,9 @@ public:
     QFuture<bool> save(const Note &note);
     // One note by id, as a read of the table gives it (one row, whether or not the store is held).
     QFuture<std::optional<Note>> get(qint64 id);
+    // Changes some fields of the note as it is now (not as a page last saw it). AppError when
+    // there is no such note.
+    QFuture<void> edit(qint64 id, std::function<void(Note &)> change);
 
     // Runs on the worker thread; shared with the queries of NoteDao.
     static QList<Note> readAll(QSqlDatabase &db);
@@ -39,7 +50,10 @@ public:
     // finds it; touched only on the database thread.
     const std::shared_ptr<NoteStore> &store() const { return m_store; }
 
+    struct Teller;
+
 private:
     DbWorker &m_worker;
     std::shared_ptr<NoteStore> m_store;
+    std::shared_ptr<const Teller> m_tell;
 };

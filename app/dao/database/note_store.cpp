@@ -1,6 +1,7 @@
 #include "dao/database/note_store.h"
 
 #include "dao/database/db_worker.h"
+#include "dao/note_merge.h"
 #include "utils/app_error.h"
 #include "utils/clock.h"
 #include "utils/date_util.h"
@@ -112,10 +113,8 @@ NoteSearch::NoteSearch(QString keywords, std::optional<int> year, std::optional<
     qCDebug(lcDao).noquote() << QStringLiteral("now = %1, startTime = %2").arg(nowMs()).arg(m_window->first);
 }
 
-void NoteStore::ensureLoaded(QSqlDatabase &db)
+std::vector<NoteRef> NoteStore::readTable(QSqlDatabase &db)
 {
-    if (m_loaded)
-        return;
     sqlite3 *handle = DbWorker::sqliteHandle(db);
     sqlite3_stmt *stmt = nullptr;
     if (sqlite3_prepare_v2(handle, kLoad, -1, &stmt, nullptr) != SQLITE_OK)
@@ -141,7 +140,20 @@ void NoteStore::ensureLoaded(QSqlDatabase &db)
     }
     if (rc != SQLITE_DONE)
         fail(handle, "step");
-    m_byId = std::move(rows);
+    return rows;
+}
+
+void NoteStore::ensureLoaded(QSqlDatabase &db)
+{
+    if (m_loaded)
+        return;
+    m_byId = readTable(db);
+    relist();
+    m_loaded = true;
+}
+
+void NoteStore::relist()
+{
     m_live.clear();
     m_trash.clear();
     m_categories.clear();
@@ -155,7 +167,31 @@ void NoteStore::ensureLoaded(QSqlDatabase &db)
     std::sort(m_live.begin(), m_live.end(), newer);
     for (const NoteRef &n : std::as_const(m_live))
         m_categories[n->categoryId].append(n);
-    m_loaded = true;
+}
+
+NoteStore::Diff NoteStore::replaceWith(std::vector<NoteRef> rows)
+{
+    Diff diff;
+    // Both in table order: one walk finds what came, went and changed.
+    auto held = m_byId.cbegin();
+    for (NoteRef &row : rows) {
+        while (held != m_byId.cend() && (*held)->id < row->id)
+            diff.removed.append((*held++)->id);
+        if (held != m_byId.cend() && (*held)->id == row->id) {
+            if (NoteMerge::sameFields(**held, *row))
+                row = *held;
+            else
+                diff.changed.append(row);
+            ++held;
+        } else {
+            diff.inserted.append(row);
+        }
+    }
+    for (; held != m_byId.cend(); ++held)
+        diff.removed.append((*held)->id);
+    m_byId = std::move(rows);
+    relist();
+    return diff;
 }
 
 void NoteStore::invalidate()
@@ -183,13 +219,13 @@ NoteRef NoteStore::find(qint64 id) const
     return it != m_byId.end() && (*it)->id == id ? *it : NoteRef();
 }
 
-void NoteStore::put(const Note &note)
+NoteRef NoteStore::put(const Note &note)
 {
-    if (!m_loaded)
-        return;
     auto fresh = std::make_shared<Note>(note);
     fresh->contentType = Note(Note::Blank{}).contentType; // as a read of the row gives it
     NoteRef ref = std::move(fresh);
+    if (!m_loaded)
+        return ref;
 
     NoteRef old;
     if (const auto it = findId(note.id); it != m_byId.end()) {
@@ -204,10 +240,11 @@ void NoteStore::put(const Note &note)
 
     // A keystroke save keeps time, category and trash state: the note keeps its places.
     if (old && replaceListed(*old, ref))
-        return;
+        return ref;
     if (old)
         unlist(*old);
     list(ref);
+    return ref;
 }
 
 void NoteStore::list(const NoteRef &n)

@@ -40,9 +40,10 @@ public:
     // Forgets every note; the next read streams the table again (after a write around the store).
     void invalidate();
 
-    // After a write of the row has succeeded. Before the store is loaded these do nothing: the load
-    // reads the row as written.
-    void put(const Note &note);
+    // After a write of the row has succeeded. Before the store is loaded these change nothing: the
+    // load reads the row as written. put() answers the note as the store holds it (as a read of the
+    // row gives it), also before the load.
+    NoteRef put(const Note &note);
     void erase(qint64 id);
 
     // Live notes, newest `time` first, ties newest id first.
@@ -58,12 +59,27 @@ public:
     // The note with this id; none before the store is loaded.
     NoteRef find(qint64 id) const;
 
+    // What another process changed, found by reading the table again.
+    struct Diff {
+        QList<NoteRef> inserted;
+        QList<NoteRef> changed;
+        QList<qint64> removed;
+        qsizetype size() const { return inserted.size() + changed.size() + removed.size(); }
+    };
+    // Every row of the table in table order.
+    static std::vector<NoteRef> readTable(QSqlDatabase &db);
+    // Takes `rows` (readTable's answer) as the table's content; notes that did not change keep
+    // their objects. Loaded stores only.
+    Diff replaceWith(std::vector<NoteRef> rows);
+
     qsizetype size() const { return qsizetype(m_byId.size()); }
     // Every note in table order (for checks against the table).
     QList<NoteRef> all() const { return QList<NoteRef>(m_byId.begin(), m_byId.end()); }
 
 private:
     std::vector<NoteRef>::iterator findId(qint64 id);
+    // Builds the lists from m_byId.
+    void relist();
     // Adds the note to the lists it belongs in, or takes it out of them.
     void list(const NoteRef &n);
     void unlist(const Note &n);

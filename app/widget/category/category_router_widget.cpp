@@ -1,9 +1,6 @@
 #include "widget/category/category_router_widget.h"
 
-#include "dao/app_db.h"
-#include "dao/note_dao.h"
 #include "model/note_list_wrap.h"
-#include "utils/future_util.h"
 #include "widget/category/category_notes_page.h"
 #include "widget/category/category_widget.h"
 #include "widget/common/layout_swap.h"
@@ -33,16 +30,11 @@ CategoryWidget *CategoryRouterWidget::makeGrid()
 
 void CategoryRouterWidget::jumpToNoteList()
 {
-    const Category category = m_selected;
-    const auto show = [this, category](const NoteRefList &notes) {
-        NoteListWrap wrap;
-        wrap.titleInfo->title = category.categoryName;
-        wrap.titleInfo->listType = NoteTitleInfo::OneCategory;
-        wrap.titleInfo->categoryId = category.id;
-        *wrap.notes = toNoteList(notes);
-        showChild(new CategoryNotesPage(wrap, [this] { backToGrid(); }, this));
-    };
-    whenReady(this, AppDB::instance().noteDao().getByCategory(category.id), show);
+    NoteListWrap wrap;
+    wrap.titleInfo->title = m_selected.categoryName;
+    wrap.titleInfo->listType = NoteTitleInfo::OneCategory;
+    wrap.titleInfo->categoryId = m_selected.id;
+    showChild(new CategoryNotesPage(wrap, [this] { backToGrid(); }, this));
 }
 
 void CategoryRouterWidget::backToGrid() { showChild(makeGrid()); }

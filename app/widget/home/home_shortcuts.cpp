@@ -58,13 +58,13 @@ bool HomeShortcuts::trashOpenNote()
     if (!timeline || !timeline->currentNote())
         return false;
     NoteListWidget *list = timeline->list();
-    const NotePtr note = timeline->currentNote();
+    const NoteRef note = timeline->currentNote();
     // Only a note that has a card outside the trash: the blank page of an empty diary has none.
     if (list->initType() == NoteTitleInfo::Trash || list->wrap().titleInfo->listType == NoteTitleInfo::Trash
         || note->isRemove != 0
-        || list->model()->rowOf(note) < 0)
+        || list->model()->rowOfId(note->id) < 0)
         return false;
-    list->deleteNote(note);
+    list->deleteNote(note->id);
     return true;
 }
 

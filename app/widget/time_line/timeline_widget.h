@@ -15,7 +15,8 @@ public:
     explicit TimelineWidget(NoteListWrap wrap, std::function<void()> backToGrid = {}, QWidget *parent = nullptr);
     ~TimelineWidget() override;
 
-    NotePtr currentNote() const { return m_current; }
+    // The note the editor shows, as the editor has it now; null before anything is shown.
+    NoteRef currentNote() const;
     NoteListWidget *list() const { return m_list; }
     QWidget *notePage() const { return m_page; }
 
@@ -23,23 +24,22 @@ public slots:
     // Makes `note` current; a note with another id gets a fresh page. `hasRow` is false only for
     // the blank note shown while the diary has no live note: its first change stores it.
     // A read-only page shows the note without letting it change (trash, nothing to show).
-    // Takes its own reference: the list the note came from may change meanwhile.
-    void showNote(NotePtr note, bool hasRow = true, bool readOnly = false);
+    void showNote(const NoteRef &note, bool hasRow = true, bool readOnly = false);
 
 private:
-    void onItemSelected(const NoteList &notes, int position);
-    void onNoteCreated(const NotePtr &note);
+    void onItemSelected(const NoteRef &note);
     void showEmpty();
-    void onNoteAdded(const NotePtr &note);
+    void onNoteAdded(const Note &note);
     void dropUntouched();
 
     NoteListWrap m_wrap;
     std::function<void()> m_backToGrid;
-    NotePtr m_current;
+    qint64 m_currentId = -1;
     NoteListWidget *m_list = nullptr;
     QWidget *m_page = nullptr;
     bool m_hasRow = true;
-    NotePtr m_fresh;     // added by the user and not yet shown to be kept
-    Note m_freshAsAdded; // how it looked when added
+    bool m_blank = false;      // the page shows a blank note with no row yet
+    qint64 m_freshId = -1;     // added by the user and not yet shown to be kept
+    Note m_freshAsAdded;       // how it looked when added
     QHBoxLayout *m_layout = nullptr;
 };

@@ -16,8 +16,5 @@ public:
     void reload();
 
 private:
-    void rebuild();
-
-    std::shared_ptr<NoteList> m_notes = std::make_shared<NoteList>();
     TimelineWidget *m_timeline = nullptr;
 };

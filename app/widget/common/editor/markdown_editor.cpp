@@ -1,5 +1,8 @@
 #include "widget/common/editor/markdown_editor.h"
 
+#include <QScrollBar>
+#include <algorithm>
+
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QMimeData>
@@ -71,6 +74,19 @@ void MarkdownEditor::setTextByCode(const QString &text)
     if (text != this->text())
         setPlainText(text);
     dropCursor();
+}
+
+void MarkdownEditor::takeChangedText(const QString &text)
+{
+    if (text == this->text())
+        return;
+    const int position = textCursor().position();
+    const int scroll = verticalScrollBar()->value();
+    setPlainText(text);
+    QTextCursor c = textCursor();
+    c.setPosition(std::min(position, int(document()->characterCount()) - 1));
+    setTextCursor(c);
+    verticalScrollBar()->setValue(scroll);
 }
 
 void MarkdownEditor::dropCursor()

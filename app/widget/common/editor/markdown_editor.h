@@ -29,6 +29,8 @@ public:
     void appendByCode(const QString &piece);
     // Shows `text` as if newly opened: no usable cursor afterwards.
     void setTextByCode(const QString &text);
+    // Shows the text as changed elsewhere: the cursor and the scroll stay where they were (clamped).
+    void takeChangedText(const QString &text);
 
 signals:
     // A picture was pasted (or dropped): image data, or local picture files. The field itself

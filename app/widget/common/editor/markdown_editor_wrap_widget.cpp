@@ -6,6 +6,7 @@
 #include "widget/common/editor/markdown_content_controller.h"
 #include "widget/common/editor/markdown_editor.h"
 #include "widget/common/editor/markdown_title_controller.h"
+#include "widget/common/editor/note_follower.h"
 #include "widget/common/editor/markdown_tool_bar.h"
 #include "widget/common/editor/note_saver.h"
 #include "widget/common/editor/thin_line.h"
@@ -31,8 +32,8 @@ QIcon modeIcon(int mode)
 }
 } // namespace
 
-MarkdownEditorWrapWidget::MarkdownEditorWrapWidget(NotePtr note, bool hasRow, QWidget *parent)
-    : QWidget(parent), m_note(std::move(note))
+MarkdownEditorWrapWidget::MarkdownEditorWrapWidget(const Note &note, bool hasRow, QWidget *parent)
+    : QWidget(parent), m_note(std::make_shared<Note>(note))
 {
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -41,7 +42,8 @@ MarkdownEditorWrapWidget::MarkdownEditorWrapWidget(NotePtr note, bool hasRow, QW
     setPalette(pal);
 
     m_saver = new NoteSaver(m_note, hasRow, this, this);
-    connect(m_saver, &NoteSaver::created, this, &MarkdownEditorWrapWidget::noteCreated);
+    auto *follower = new NoteFollower(m_note, m_saver, this);
+    connect(follower, &NoteFollower::adopted, this, &MarkdownEditorWrapWidget::showAdopted);
 
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(kSideMargin, 10, kSideMargin, 0);
@@ -201,5 +203,20 @@ void MarkdownEditorWrapWidget::onTimeChanged()
 {
     m_saver->confirm();
     emit noteEdited(m_note->id);
-    emit noteChanged();
+}
+
+void MarkdownEditorWrapWidget::showAdopted(const Note &before)
+{
+    // The controllers compare with the note first, so showing its new text writes nothing.
+    if (m_note->title != before.title)
+        m_title->setText(m_note->title);
+    if (m_note->content != before.content) {
+        m_editor->takeChangedText(m_note->content);
+        if (m_mode == Preview)
+            showPreview();
+    }
+    static_cast<EditorTopBarRight *>(m_topBarRight)->refresh();
+    static_cast<LocationRow *>(m_locationRow)->refresh();
+    if (m_note->isRemove != before.isRemove)
+        setReadOnly(m_note->isRemove != 0);
 }

@@ -21,12 +21,13 @@ class MarkdownEditorWrapWidget : public QWidget {
 public:
     enum Mode { Edit = 1, Preview = 2 };
 
-    // The page changes `note` itself, the very object the host's list holds. `hasRow` is false
-    // for a note the database does not hold yet; its first change stores it (noteCreated).
-    MarkdownEditorWrapWidget(NotePtr note, bool hasRow, QWidget *parent = nullptr);
+    // Edits its own copy of `note` and follows the store's changes of it (NoteFollower). `hasRow`
+    // is false for a note the database does not hold yet; its first change stores it.
+    MarkdownEditorWrapWidget(const Note &note, bool hasRow, QWidget *parent = nullptr);
     ~MarkdownEditorWrapWidget() override;
 
-    NotePtr note() const { return m_note; }
+    // The note as the editor has it now (the store may not have the last keystroke yet).
+    NoteRef note() const { return m_note; }
     int mode() const { return m_mode; }
     // Edit becomes preview, preview becomes edit.
     void switchMode();
@@ -46,12 +47,8 @@ public:
     static QString previewText(const QString &content);
 
 signals:
-    // The note's time changed: the host rebuilds its list.
-    void noteChanged();
-    // A field of the note changed: the host repaints that note's card.
+    // The user changed a field of the note (lists follow the store, not this).
     void noteEdited(qint64 id);
-    // A note without a row was stored on its first change: the host adds it to its list.
-    void noteCreated(const NotePtr &note);
 
 private:
     QWidget *buildPreviewToolBar();
@@ -61,6 +58,8 @@ private:
     void onFieldChanged();
     void onPickerChanged();
     void onTimeChanged();
+    // Shows the fields a change made elsewhere brought in.
+    void showAdopted(const Note &before);
 
     NotePtr m_note;
     int m_mode = Edit;

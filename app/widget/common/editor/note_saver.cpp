@@ -101,6 +101,7 @@ void NoteSaver::write()
     ++m_pending;
     m_retry.stop();
     QFuture<bool> future;
+    emit sent(sequence, *m_note);
     try {
         future = AppDB::instance().noteDao().save(*m_note);
     } catch (...) {
@@ -123,6 +124,7 @@ void NoteSaver::write()
 void NoteSaver::onWritten(quint64 sequence, bool inserted)
 {
     --m_pending;
+    emit done(sequence);
     if (inserted)
         m_hasRow = true;
     // Each write holds the whole note, so the newest one succeeding means nothing is missing.
@@ -142,6 +144,7 @@ void NoteSaver::onWritten(quint64 sequence, bool inserted)
 void NoteSaver::onFailed(quint64 sequence, std::exception_ptr error)
 {
     --m_pending;
+    emit done(sequence);
     if (sequence != m_issued)
         return; // a newer write is on its way and holds this change too
     const QString cause = userCause(error);

@@ -48,6 +48,10 @@ public:
     static void keepUntilSaved(NoteSaver *saver);
 
 signals:
+    // Write `sequence` of `note` was queued (before the store tells its change).
+    void sent(quint64 sequence, const Note &note);
+    // Write `sequence` ended, written or failed (after the store told its change).
+    void done(quint64 sequence);
     // A write was started; `inserted` is true for the first write of a note that had no row.
     void saved(bool inserted);
     // The note got its row; the host adds it to its list.

@@ -226,7 +226,7 @@ void NoteCardDelegate::paintPicture(QPainter *painter, const QRect &box, const Q
 
 void NoteCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    const NotePtr note = index.data(NoteListModel::NoteRole).value<NotePtr>();
+    const NoteRef note = index.data(NoteListModel::NoteRole).value<NoteRef>();
     if (!note)
         return;
     const Fonts &f = fonts(option.font);

@@ -1,24 +1,33 @@
 #include "widget/common/note_list/note_list_model.h"
 
+#include "app_proxy/app_path.h"
+#include "dao/app_db.h"
+#include "dao/note_changes.h"
+#include "dao/note_dao.h"
+#include "utils/future_util.h"
+#include "utils/log.h"
+#include "widget/common/note_list/note_picture.h"
+
 #include <algorithm>
 #include <optional>
 
-#include "app_proxy/app_path.h"
-#include "widget/common/note_list/note_picture.h"
-
-NoteListModel::NoteListModel(std::shared_ptr<NoteList> notes, QObject *parent)
-    : QAbstractListModel(parent), m_notes(notes ? std::move(notes) : std::make_shared<NoteList>())
+NoteListModel::NoteListModel(QObject *parent) : QAbstractListModel(parent)
 {
+    NoteChanges &changes = AppDB::instance().noteChanges();
+    connect(&changes, &NoteChanges::inserted, this, &NoteListModel::onInserted);
+    connect(&changes, &NoteChanges::changed, this, &NoteListModel::onChanged);
+    connect(&changes, &NoteChanges::removed, this, &NoteListModel::onRemoved);
+    connect(&changes, &NoteChanges::reloaded, this, [this] {
+        if (m_hasQuery)
+            fetch(0);
+    });
 }
 
-int NoteListModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_notes->size());
-}
+int NoteListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_notes.size()); }
 
 QVariant NoteListModel::data(const QModelIndex &index, int role) const
 {
-    const NotePtr note = noteAt(index.row());
+    const NoteRef note = noteAt(index.row());
     if (!note || index.parent().isValid())
         return {};
     switch (role) {
@@ -27,7 +36,7 @@ QVariant NoteListModel::data(const QModelIndex &index, int role) const
     case NoteRole:
         return QVariant::fromValue(note);
     case SelectedRole:
-        return index.row() == m_selected;
+        return note->id == m_selectedId;
     case PictureRole:
         return pictureAt(index.row());
     case HighlightRole:
@@ -37,35 +46,67 @@ QVariant NoteListModel::data(const QModelIndex &index, int role) const
     }
 }
 
-NotePtr NoteListModel::noteAt(int row) const
+void NoteListModel::setQuery(const NoteQuery &query, int firstScreen)
 {
-    return row >= 0 && row < m_notes->size() ? m_notes->at(row) : NotePtr();
+    m_query = query;
+    m_hasQuery = true;
+    fetch(firstScreen);
 }
 
-int NoteListModel::rowOf(const NotePtr &note) const
+void NoteListModel::fetch(int firstScreen)
 {
-    return int(m_notes->indexOf(note));
+    if (!AppDB::instance().isOpen())
+        return;
+    const quint64 ticket = ++m_fetch;
+    m_loading = true;
+    NoteDao &dao = AppDB::instance().noteDao();
+    if (firstScreen > 0 && m_query.kind() == NoteQuery::Kind::All) {
+        // Until the store has been read, the newest notes come straight from the table's index,
+        // so the list is usable at once; the whole list follows.
+        whenReady(this, dao.getNewest(firstScreen), [this, ticket](const NoteRefList &notes) {
+            if (ticket == m_fetch && m_notes.isEmpty())
+                replaceAll(notes);
+        });
+    }
+    whenReady(this, m_query.fetch(dao), [this, ticket](const NoteRefList &notes) {
+        if (ticket != m_fetch)
+            return;
+        ++m_fetch; // a first screen still on its way is older than this
+        m_loading = false;
+        qCDebug(lcUi).noquote() << QStringLiteral("note list from the store = %1 notes").arg(notes.size());
+        replaceAll(notes);
+    });
 }
+
+NoteRef NoteListModel::noteAt(int row) const { return row >= 0 && row < m_notes.size() ? m_notes.at(row) : NoteRef(); }
 
 int NoteListModel::rowOfId(qint64 id) const
 {
-    // The open note is the selected card, and each keystroke asks for it: no walk over the list.
-    if (m_selected >= 0 && m_selected < m_notes->size() && m_notes->at(m_selected)->id == id)
-        return m_selected;
-    for (qsizetype i = 0; i < m_notes->size(); ++i)
-        if (m_notes->at(i)->id == id)
-            return int(i);
+    // The open note is asked for on each keystroke's change: no walk over the list for it.
+    if (m_hint >= 0 && m_hint < m_notes.size() && m_notes.at(m_hint)->id == id)
+        return m_hint;
+    for (qsizetype i = 0; i < m_notes.size(); ++i)
+        if (m_notes.at(i)->id == id)
+            return m_hint = int(i);
     return -1;
 }
 
+int NoteListModel::selected() const { return m_selectedId < 0 ? -1 : rowOfId(m_selectedId); }
+
 void NoteListModel::setSelected(int row)
 {
-    const int old = m_selected;
-    m_selected = row;
-    if (old != row) {
-        emitRowChanged(old, {SelectedRole});
-        emitRowChanged(row, {SelectedRole});
-    }
+    const NoteRef note = noteAt(row);
+    setSelectedId(note ? note->id : -1);
+}
+
+void NoteListModel::setSelectedId(qint64 id)
+{
+    if (id == m_selectedId)
+        return;
+    const int old = selected();
+    m_selectedId = id;
+    emitRowChanged(old, {SelectedRole});
+    emitRowChanged(selected(), {SelectedRole});
 }
 
 void NoteListModel::setHighlight(const QString &words)
@@ -73,13 +114,13 @@ void NoteListModel::setHighlight(const QString &words)
     if (m_highlight == words)
         return;
     m_highlight = words;
-    if (!m_notes->isEmpty())
-        emit dataChanged(index(0), index(int(m_notes->size()) - 1), {HighlightRole});
+    if (!m_notes.isEmpty())
+        emit dataChanged(index(0), index(int(m_notes.size()) - 1), {HighlightRole});
 }
 
 QString NoteListModel::pictureAt(int row) const
 {
-    const NotePtr note = noteAt(row);
+    const NoteRef note = noteAt(row);
     if (!note || note->isRemove != 0)
         return {};
     const auto found = m_pictures.constFind(note->id);
@@ -92,60 +133,100 @@ QString NoteListModel::pictureAt(int row) const
     return location;
 }
 
-void NoteListModel::replaceAll(const NoteList &notes)
+void NoteListModel::replaceAll(const NoteRefList &notes)
 {
     beginResetModel();
-    *m_notes = notes;
+    m_notes = notes.refs();
     m_pictures.clear();
     endResetModel();
+    emit loaded();
 }
 
-void NoteListModel::reload()
+int NoteListModel::placeFor(const Note &note) const
 {
-    beginResetModel();
-    m_pictures.clear();
-    endResetModel();
+    const auto it = std::lower_bound(m_notes.cbegin(), m_notes.cend(), note,
+                                     [this](const NoteRef &a, const Note &b) { return m_query.before(*a, b); });
+    return int(it - m_notes.cbegin());
 }
 
-void NoteListModel::insertFirst(const NotePtr &note) { insertAt(0, note); }
-
-void NoteListModel::insertAt(int row, const NotePtr &note)
+void NoteListModel::insertRow(int row, const NoteRef &note)
 {
-    row = std::clamp(row, 0, int(m_notes->size()));
     beginInsertRows({}, row, row);
-    m_notes->insert(row, note);
+    m_notes.insert(row, note);
     endInsertRows();
-    // The highlight stays on its note.
-    if (m_selected >= row && m_selected < m_notes->size() - 1)
-        ++m_selected;
 }
 
-void NoteListModel::removeAt(int row)
+void NoteListModel::removeRow(int row)
 {
-    if (row < 0 || row >= m_notes->size())
-        return;
+    const qint64 id = m_notes.at(row)->id;
     beginRemoveRows({}, row, row);
-    m_notes->removeAt(row);
+    m_notes.removeAt(row);
     endRemoveRows();
+    m_pictures.remove(id);
 }
 
-void NoteListModel::noteChanged(qint64 id)
+void NoteListModel::onInserted(const NoteRef &note)
 {
-    const int row = rowOfId(id);
+    if (!m_hasQuery || !m_query.matches(*note) || rowOfId(note->id) >= 0)
+        return;
+    insertRow(placeFor(*note), note);
+}
+
+void NoteListModel::onChanged(const NoteRef &note)
+{
+    if (!m_hasQuery)
+        return;
+    const int row = rowOfId(note->id);
+    const bool belongs = m_query.matches(*note) || (row >= 0 && m_query.keepsChangedRows());
+    if (row < 0) {
+        if (belongs)
+            insertRow(placeFor(*note), note);
+        return;
+    }
+    if (!belongs) {
+        removeRow(row);
+        emit noteLeft(note->id, row);
+        return;
+    }
+    const NoteRef old = m_notes.at(row);
     // A picture just added shows on the card at once. Only a picture that comes or goes changes
     // the card's height; anything else is a repaint where the card is.
-    const auto known = m_pictures.constFind(id);
+    const auto known = m_pictures.constFind(note->id);
     const std::optional<bool> hadPicture =
         known != m_pictures.cend() ? std::optional<bool>(!known->isEmpty()) : std::nullopt;
-    m_pictures.remove(id);
-    if (row < 0 || row >= m_notes->size())
+    m_pictures.remove(note->id);
+    m_notes[row] = note;
+    // A new date moves the card to its place in the order.
+    const bool inOrder = (row == 0 || !m_query.before(*note, *m_notes.at(row - 1))) &&
+                         (row + 1 == m_notes.size() || !m_query.before(*m_notes.at(row + 1), *note));
+    if (!inOrder) {
+        m_notes.removeAt(row);
+        const int to = placeFor(*note);
+        m_notes.insert(row, note);
+        // beginMoveRows counts the destination before the move.
+        if (beginMoveRows({}, row, row, {}, to > row ? to + 1 : to)) {
+            m_notes.removeAt(row);
+            m_notes.insert(to, note);
+            endMoveRows();
+        }
+        emitRowChanged(to);
         return;
+    }
     const bool sameHeight = hadPicture && *hadPicture == !pictureAt(row).isEmpty();
     emitRowChanged(row, sameHeight ? QList<int>{Qt::DisplayRole, NoteRole, PictureRole} : QList<int>{});
 }
 
+void NoteListModel::onRemoved(qint64 id)
+{
+    const int row = rowOfId(id);
+    if (row < 0)
+        return;
+    removeRow(row);
+    emit noteLeft(id, row);
+}
+
 void NoteListModel::emitRowChanged(int row, const QList<int> &roles)
 {
-    if (row >= 0 && row < m_notes->size())
+    if (row >= 0 && row < m_notes.size())
         emit dataChanged(index(row), index(row), roles);
 }

@@ -1,62 +1,85 @@
 #pragma once
 
-#include "model/note_list_wrap.h"
+#include "dao/note_query.h"
+#include "model/note_ref_list.h"
 
 #include <QAbstractListModel>
 #include <QHash>
 
-// The cards of a note list over the host's very list of notes, which it changes in place.
-// Also holds the highlighted position and each card's picture location.
+// The cards of a note list: a view on the resident note store. It reads its query's notes from
+// the store and then follows the store's changes (AppDB::noteChanges), whoever made them, placing
+// each note where its query orders it. Also holds the highlighted note and each card's picture.
 class NoteListModel : public QAbstractListModel {
     Q_OBJECT
 public:
     enum Role {
-        NoteRole = Qt::UserRole + 1, // NotePtr
+        NoteRole = Qt::UserRole + 1, // NoteRef
         SelectedRole,                // bool
         PictureRole,                 // QString, empty when the card shows no picture
         HighlightRole,               // QString: the searched words, marked where a card shows them
     };
 
-    explicit NoteListModel(std::shared_ptr<NoteList> notes, QObject *parent = nullptr);
+    // Follows the store from the start; shows nothing until setQuery().
+    explicit NoteListModel(QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
-    const std::shared_ptr<NoteList> &notes() const { return m_notes; }
-    NotePtr noteAt(int row) const;
-    int rowOf(const NotePtr &note) const;
+    // Reads the query's notes (the first `firstScreen` newest ones first, straight from the table,
+    // when the query is all notes and the store is still being read) and shows them when they come.
+    void setQuery(const NoteQuery &query, int firstScreen = 0);
+    const NoteQuery &query() const { return m_query; }
+    // The query's whole answer has not come yet.
+    bool isLoading() const { return m_loading; }
+    // The list as it is shown now.
+    const QList<NoteRef> &notes() const { return m_notes; }
+    NoteRef noteAt(int row) const;
     int rowOfId(qint64 id) const;
 
-    // A position at or past the end highlights nothing.
-    int selected() const { return m_selected; }
+    // The highlighted card, by note; -1 when none is shown.
+    int selected() const;
+    qint64 selectedId() const { return m_selectedId; }
+    // A row outside the list highlights nothing.
     void setSelected(int row);
+    void setSelectedId(qint64 id);
 
     // The words of the search that gave this list; empty outside a search result.
     const QString &highlight() const { return m_highlight; }
     void setHighlight(const QString &words);
 
-    // Where the card's picture comes from: found once per note id and again after the note
-    // changed, and only for notes outside the trash.
+    // Where the card's picture comes from: found once per note and again after the note changed,
+    // and only for notes outside the trash.
     QString pictureAt(int row) const;
 
-    // Replaces the whole content of the list (reloads and searches).
-    void replaceAll(const NoteList &notes);
-    // The list was changed from outside: show it anew.
-    void reload();
-    void insertFirst(const NotePtr &note);
-    void insertAt(int row, const NotePtr &note);
-    void removeAt(int row);
-    // A note object changed (the editor wrote into it): repaint its card. The roles of the change
-    // are empty when the card's height may have changed (its picture came or went).
-    void noteChanged(qint64 id);
+    // Shows `notes` as the answer to the query (the store's own lists; tests and first screens).
+    void replaceAll(const NoteRefList &notes);
+
+signals:
+    // The query's answer is shown (after setQuery, and after the store was read again).
+    void loaded();
+    // A note left the list by a change (trash, another category, deleted); `row` was its place.
+    void noteLeft(qint64 id, int row);
 
 private:
+    void onInserted(const NoteRef &note);
+    void onChanged(const NoteRef &note);
+    void onRemoved(qint64 id);
+    void fetch(int firstScreen);
+    // Where `note` goes in the list as its query orders it.
+    int placeFor(const Note &note) const;
+    void insertRow(int row, const NoteRef &note);
+    void removeRow(int row);
     // `roles` names what changed; empty means anything, the card's height included.
     void emitRowChanged(int row, const QList<int> &roles = {});
 
-    std::shared_ptr<NoteList> m_notes;
-    int m_selected = 0;
+    NoteQuery m_query = NoteQuery::all();
+    bool m_hasQuery = false;
+    bool m_loading = false;
+    quint64 m_fetch = 0; // answers of an older fetch are dropped
+    QList<NoteRef> m_notes;
+    qint64 m_selectedId = -1;
     QString m_highlight;
     mutable QHash<qint64, QString> m_pictures;
     mutable QString m_assetsDir;
+    mutable int m_hint = -1; // the row last found by id
 };

@@ -5,6 +5,7 @@
 #include "dao/app_db.h"
 #include "dao/category_dao.h"
 #include "dao/note_dao.h"
+#include "utils/app_error.h"
 #include "utils/future_util.h"
 #include "utils/log.h"
 #include "utils/snake_util.h"
@@ -50,7 +51,20 @@ NoteListWidget::NoteListWidget(const NoteListWrap &wrap, QWidget *parent)
                                       m_wrap.titleInfo, this);
     column->addWidget(m_titleRoute);
 
-    m_model = new NoteListModel(m_wrap.notes, this);
+    m_model = new NoteListModel(this);
+    connect(m_model, &NoteListModel::loaded, this, [this] {
+        syncOpen();
+        rebuild();
+    });
+    connect(m_model, &NoteListModel::noteLeft, this, &NoteListWidget::onNoteLeft);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] {
+        // The first note of an empty list opens (the welcome note, a note written elsewhere),
+        // unless the editor holds one on its way here.
+        if (!m_model->isLoading() && m_model->rowOfId(m_openId) < 0 && !m_added.contains(m_openId))
+            syncOpen();
+        rebuild();
+    });
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &NoteListWidget::rebuild);
     PictureCache &pictures = AppImage::cache();
     m_view = new NoteListView(this);
     m_view->setModel(m_model);
@@ -86,6 +100,19 @@ NoteListWidget::NoteListWidget(const NoteListWrap &wrap, QWidget *parent)
     connect(find, &QShortcut::activated, this, &NoteListWidget::searchFromShortcut);
 
     rebuild();
+    m_model->setQuery(baseQuery(*m_wrap.titleInfo), kFirstScreen);
+}
+
+NoteQuery NoteListWidget::baseQuery(const NoteTitleInfo &info)
+{
+    switch (baseType(info)) {
+    case NoteTitleInfo::OneCategory:
+        return NoteQuery::category(info.categoryId.value_or(-1));
+    case NoteTitleInfo::Trash:
+        return NoteQuery::trash();
+    default:
+        return NoteQuery::all();
+    }
 }
 
 int NoteListWidget::selectedPosition() const { return m_model->selected(); }
@@ -105,11 +132,11 @@ void NoteListWidget::actionCallback(const QVariant &data, int actionIndex)
             QString::number(actionIndex);
     switch (actionIndex) {
     case NoteAction::Add:
-        insertNote(std::make_shared<Note>());
+        insertNote(Note());
         break;
     case NoteAction::AddInCategory: {
-        auto note = std::make_shared<Note>();
-        note->categoryId = m_wrap.titleInfo->categoryId.value_or(-1);
+        Note note;
+        note.categoryId = m_wrap.titleInfo->categoryId.value_or(-1);
         insertNote(note);
         break;
     }
@@ -140,90 +167,95 @@ void NoteListWidget::actionCallback(const QVariant &data, int actionIndex)
 
 void NoteListWidget::openCard(int position)
 {
-    if (const NotePtr note = m_model->noteAt(position))
-        qCDebug(lcUi).noquote() << QStringLiteral("buildNoteItem note = %1").arg(note->id);
-    m_model->setSelected(position);
-    if (const NotePtr note = m_model->noteAt(position))
-        m_openId = note->id;
-    emit itemSelected(*m_wrap.notes, position);
+    const NoteRef note = m_model->noteAt(position);
+    if (!note)
+        return;
+    qCDebug(lcUi).noquote() << QStringLiteral("buildNoteItem note = %1").arg(note->id);
+    m_openId = note->id;
+    m_model->setSelectedId(note->id);
+    emit itemSelected(note);
     rebuild();
 }
 
-void NoteListWidget::insertNote(const NotePtr &note)
+void NoteListWidget::openFirst()
 {
-    m_model->insertFirst(note);
-    // Not awaited: later writes of this note queue behind the insert on the database thread. If
-    // it fails the editor's first write stores the note; until then the user is told.
-    whenReady(this, noteDao().insert(*note), [](qint64) {}, [this](std::exception_ptr error) {
+    m_view->scrollToTop();
+    if (m_model->isLoading())
+        return;
+    m_openId = -1;
+    syncOpen();
+}
+
+void NoteListWidget::insertNote(const Note &note)
+{
+    // The card comes with the store's change; the editor opens the note at once. Later writes of
+    // this note queue behind the insert on the database thread. If it fails the editor's first
+    // write stores the note; until then the user is told.
+    m_added.insert(note.id);
+    whenReady(this, noteDao().insert(note), [](qint64) {}, [this](std::exception_ptr error) {
         SnakeUtil::show(this, QStringLiteral("保存失败: ") + userCause(error));
     });
-    m_model->setSelected(0);
-    m_openId = note->id;
-    emit itemSelected(*m_wrap.notes, 0);
+    m_openId = note.id;
+    m_model->setSelectedId(note.id);
+    emit itemSelected(std::make_shared<const Note>(note));
     rebuild();
     m_view->scrollToTop();
     emit noteAdded(note);
 }
 
-void NoteListWidget::dropNote(const NotePtr &note)
+void NoteListWidget::dropNote(qint64 id)
 {
-    const int i = m_model->rowOf(note);
-    if (i < 0)
-        return;
-    m_model->removeAt(i);
-    if (m_model->selected() > i)
-        m_model->setSelected(m_model->selected() - 1);
+    m_added.remove(id);
     // Also from a page going away at exit: the delete is queued before the database closes.
     if (AppDB::instance().isOpen())
-        noteDao().remove(note->id);
-    rebuild();
-}
-
-void NoteListWidget::replaceNotes(const NoteRefList &notes)
-{
-    NoteList fresh = toNoteList(notes);
-    // The open note keeps its object, so the editor and its card stay one note.
-    if (const NotePtr open = m_model->noteAt(m_model->rowOfId(m_openId))) {
-        for (NotePtr &n : fresh)
-            if (n->id == open->id)
-                n = open;
-    }
-    m_model->replaceAll(fresh);
-    syncOpen();
+        noteDao().remove(id);
 }
 
 void NoteListWidget::syncOpen()
 {
-    const int row = m_model->rowOfId(m_openId);
-    if (row >= 0) {
-        m_model->setSelected(row);
+    if (m_openId >= 0 && m_model->rowOfId(m_openId) >= 0)
+        m_added.remove(m_openId);
+    if (m_openId >= 0 && (m_model->rowOfId(m_openId) >= 0 || m_added.contains(m_openId))) {
+        m_model->setSelectedId(m_openId);
         return;
     }
     if (m_model->rowCount() > 0)
         return openCard(0);
     m_openId = -1;
-    m_model->setSelected(-1);
-    emit itemSelected(*m_wrap.notes, -1);
+    m_model->setSelectedId(-1);
+    emit itemSelected(nullptr);
+}
+
+void NoteListWidget::onNoteLeft(qint64 id, int row)
+{
+    if (!m_leaving.remove(id) && id != m_openId)
+        return;
+    const int count = m_model->rowCount();
+    if (count > 0)
+        openCard(row < count ? row : count - 1);
+    else
+        syncOpen();
 }
 
 void NoteListWidget::search(const SearchInfo &info)
 {
-    whenReady(this, noteDao().search(info.keywords, info.year, info.month), [this, info](const NoteRefList &notes) {
-        m_model->setHighlight(info.keywords);
-        replaceNotes(notes);
-        rebuild();
-    });
+    searchIn(info, std::nullopt);
 }
 
 void NoteListWidget::searchCategory(const SearchInfo &info)
 {
-    const qint64 categoryId = m_wrap.titleInfo->categoryId.value_or(-1);
-    whenReady(this, noteDao().searchCategory(categoryId, info.keywords, info.year, info.month),
-              [this, info](const NoteRefList &notes) {
-                  m_model->setHighlight(info.keywords);
-                  replaceNotes(notes);
-                  rebuild();
-              });
+    searchIn(info, m_wrap.titleInfo->categoryId.value_or(-1));
+}
+
+void NoteListWidget::searchIn(const SearchInfo &info, std::optional<qint64> categoryId)
+{
+    try {
+        NoteSearch search(info.keywords, info.year, info.month);
+        m_model->setHighlight(info.keywords);
+        m_model->setQuery(NoteQuery::found(std::move(search), categoryId));
+    } catch (const AppError &e) {
+        qCDebug(lcUi).noquote() << QStringLiteral("search refused = %1").arg(e.message());
+    }
 }
 
 void NoteListWidget::cancelSearch()
@@ -237,29 +269,24 @@ void NoteListWidget::cancelSearch()
 
 void NoteListWidget::restoreAll()
 {
-    whenReady(this, noteDao().getByTimeDesc(), [this](const NoteRefList &notes) {
-        m_model->setHighlight({});
-        replaceNotes(notes);
-        m_wrap.titleInfo->listType = m_initType;
-        rebuild();
-    });
+    m_model->setHighlight({});
+    m_wrap.titleInfo->listType = m_initType;
+    m_model->setQuery(NoteQuery::all());
+    rebuild();
 }
 
 void NoteListWidget::restoreCategory()
 {
-    whenReady(this, noteDao().getByCategory(m_wrap.titleInfo->categoryId.value_or(-1)),
-              [this](const NoteRefList &notes) {
-                  m_model->setHighlight({});
-                  replaceNotes(notes);
-                  m_wrap.titleInfo->listType = m_initType;
-                  rebuild();
-              });
+    m_model->setHighlight({});
+    m_wrap.titleInfo->listType = m_initType;
+    m_model->setQuery(NoteQuery::category(m_wrap.titleInfo->categoryId.value_or(-1)));
+    rebuild();
 }
 
 void NoteListWidget::cleanAll()
 {
     auto ids = std::make_shared<QList<qint64>>();
-    for (const NotePtr &note : std::as_const(*m_wrap.notes))
+    for (const NoteRef &note : m_model->notes())
         ids->append(note->id);
     cleanFrom(ids, 0);
 }
@@ -267,12 +294,8 @@ void NoteListWidget::cleanAll()
 // One note after the other, each awaited: a failing delete stops the rest.
 void NoteListWidget::cleanFrom(std::shared_ptr<const QList<qint64>> ids, qsizetype next)
 {
-    if (next == ids->size()) {
-        m_model->replaceAll({});
-        syncOpen();
-        rebuild();
+    if (next == ids->size())
         return;
-    }
     const qint64 id = ids->at(next);
     qCDebug(lcUi).noquote() << QStringLiteral("delete = ") + QString::number(id);
     whenReady(this, noteDao().noteRepository.remove(id), [this, ids, next](int) { cleanFrom(ids, next + 1); });
@@ -286,8 +309,8 @@ bool NoteListWidget::eventFilter(QObject *watched, QEvent *event)
             // Only the menu press does anything; no other button moves the highlight.
             if (NoteMenuUtil::isMenuPress(*press)) {
                 const QModelIndex index = m_view->indexAt(press->position().toPoint());
-                if (const NotePtr note = m_model->noteAt(index.row()))
-                    showCardMenu(note, press->globalPosition().toPoint());
+                if (const NoteRef note = m_model->noteAt(index.row()))
+                    showCardMenu(note->id, press->globalPosition().toPoint());
             }
             return true;
         }
@@ -295,127 +318,81 @@ bool NoteListWidget::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void NoteListWidget::showCardMenu(const NotePtr &note, const QPoint &globalPos)
+void NoteListWidget::showCardMenu(qint64 id, const QPoint &globalPos)
 {
     // Categories are read on each press: they may have changed on the category page.
     whenReady(this, AppDB::instance().categoryDao().getByTimeDesc(),
-              [this, note, globalPos](const QList<Category> &categories) {
+              [this, id, globalPos](const QList<Category> &categories) {
                   const bool inTrash = m_wrap.titleInfo->listType == NoteTitleInfo::Trash;
                   whenReady(this, NoteMenuUtil::showNoteOperationMenu(this, globalPos, inTrash),
-                            [this, note, globalPos, categories](int operation) {
+                            [this, id, globalPos, categories](int operation) {
                                 if (operation == NoteMenuUtil::Restore) {
-                                    restoreFromTrash(note);
+                                    restoreFromTrash(id);
                                 } else if (operation == NoteMenuUtil::Delete) {
-                                    deleteNote(note);
+                                    deleteNote(id);
                                 } else if (operation == NoteMenuUtil::ChangeCategory) {
                                     whenReady(this, NoteMenuUtil::showCategoryListMenu(this, globalPos, categories),
-                                              [this, note](const std::optional<qint64> &categoryId) {
+                                              [this, id](const std::optional<qint64> &categoryId) {
                                                   if (categoryId)
-                                                      changeCategory(note, *categoryId);
+                                                      changeCategory(id, *categoryId);
                                               });
                                 }
                             });
               });
 }
 
-void NoteListWidget::deleteNote(const NotePtr &note)
+void NoteListWidget::deleteNote(qint64 id)
 {
     if (m_wrap.titleInfo->listType != NoteTitleInfo::Trash)
-        return moveToTrash(note);
-    whenReady(this, ConfirmDialogUtil::showDeleteForeverDialog(this), [this, note](bool confirmed) {
+        return moveToTrash(id);
+    whenReady(this, ConfirmDialogUtil::showDeleteForeverDialog(this), [this, id](bool confirmed) {
         if (!confirmed)
             return;
         whenReady(
-            this, noteDao().remove(note->id), [this, note](int) { removeCard(note); },
+            this, noteDao().remove(id), [](int) {},
             [this](std::exception_ptr error) { SnakeUtil::show(this, QStringLiteral("删除失败: ") + userCause(error)); });
+        m_leaving.insert(id);
     });
 }
 
-int NoteListWidget::removeCard(const NotePtr &note)
+void NoteListWidget::moveToTrash(qint64 id)
 {
-    // Position by identity once the write is done: the list may have changed meanwhile.
-    const int i = m_model->rowOf(note);
-    if (i >= 0) {
-        m_model->removeAt(i);
-        // The card that took its place opens (the new last one at the end).
-        const int count = m_model->rowCount();
-        if (count > 0)
-            openCard(i < count ? i : count - 1);
-        else
-            syncOpen();
-    }
-    rebuild();
-    return i;
-}
-
-void NoteListWidget::moveToTrash(const NotePtr &note)
-{
-    qCDebug(lcUi).noquote() << QStringLiteral("delete id = %1").arg(note->id);
-    note->isRemove = 1;
+    qCDebug(lcUi).noquote() << QStringLiteral("delete id = %1").arg(id);
+    m_leaving.insert(id);
     whenReady(
-        this, noteDao().update(*note),
-        [this, note] {
-            const int i = removeCard(note);
-            if (i < 0)
-                return;
-            SnakeUtil::showWithAction(this, QStringLiteral("已移到回收站"), QStringLiteral("撤销"), [this, note, i] {
-                note->isRemove = 0;
+        this, noteDao().setRemoved(id, 1),
+        [this, id] {
+            SnakeUtil::showWithAction(this, QStringLiteral("已移到回收站"), QStringLiteral("撤销"), [this, id] {
                 whenReady(
-                    this, noteDao().update(*note),
-                    [this, note, i] {
-                        if (m_model->rowOf(note) < 0)
-                            m_model->insertAt(i, note);
-                        openCard(m_model->rowOf(note));
-                    },
+                    this, noteDao().setRemoved(id, 0),
+                    [this, id] { openCard(m_model->rowOfId(id)); },
                     [this](std::exception_ptr error) {
                         SnakeUtil::show(this, QStringLiteral("撤销失败: ") + userCause(error));
                     });
             });
         },
-        [this, note](std::exception_ptr error) {
-            note->isRemove = 0;
-            SnakeUtil::show(this, QStringLiteral("删除失败: ") + userCause(error));
-        });
+        [this](std::exception_ptr error) { SnakeUtil::show(this, QStringLiteral("删除失败: ") + userCause(error)); });
 }
 
-void NoteListWidget::restoreFromTrash(const NotePtr &note)
+void NoteListWidget::restoreFromTrash(qint64 id)
 {
-    note->isRemove = 0;
+    m_leaving.insert(id);
     whenReady(
-        this, noteDao().update(*note),
-        [this, note] {
-            removeCard(note);
-            SnakeUtil::show(this, QStringLiteral("已恢复"));
-        },
-        [this, note](std::exception_ptr error) {
-            note->isRemove = 1;
-            SnakeUtil::show(this, QStringLiteral("恢复失败: ") + userCause(error));
-        });
+        this, noteDao().setRemoved(id, 0), [this] { SnakeUtil::show(this, QStringLiteral("已恢复")); },
+        [this](std::exception_ptr error) { SnakeUtil::show(this, QStringLiteral("恢复失败: ") + userCause(error)); });
 }
 
-void NoteListWidget::changeCategory(const NotePtr &note, qint64 categoryId)
+void NoteListWidget::changeCategory(qint64 id, qint64 categoryId)
 {
-    note->categoryId = categoryId;
-    whenReady(this, noteDao().update(*note), [this, note] {
-        m_model->noteChanged(note->id);
-        rebuild();
-    });
+    m_leaving.insert(id);
+    whenReady(this, noteDao().setCategory(id, categoryId), [] {},
+              [this](std::exception_ptr error) { SnakeUtil::show(this, QStringLiteral("保存失败: ") + userCause(error)); });
 }
-
-void NoteListWidget::noteChanged(qint64 id) { m_model->noteChanged(id); }
 
 void NoteListWidget::selectNote(qint64 id)
 {
     m_openId = id;
-    m_model->setSelected(m_model->rowOfId(id));
-}
-
-void NoteListWidget::notesReset()
-{
-    m_model->setHighlight({});
-    m_model->reload();
-    syncOpen();
-    rebuild();
+    m_model->setSelectedId(id);
 }
 
 void NoteListWidget::onPictureLoaded(const QString &path)

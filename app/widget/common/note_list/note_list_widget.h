@@ -2,6 +2,9 @@
 
 #include "model/note_list_wrap.h"
 
+#include "dao/note_query.h"
+
+#include <QSet>
 #include <QWidget>
 
 class NoteListModel;
@@ -11,12 +14,15 @@ class QListView;
 class QStackedWidget;
 struct SearchInfo;
 
-// The left column of the note pages: a title bar over the scrolling note cards. It works on
-// the wrap's very list of notes and tells its host which note to show.
+// The left column of the note pages: a title bar over the scrolling note cards, which follow the
+// note store (NoteListModel). It tells its host which note to show: the first one when the list
+// comes, the neighbour when the open note leaves the list.
 class NoteListWidget : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kWidth = 390;
+    // Cards read straight from the table while the store is first read.
+    static constexpr int kFirstScreen = 40;
 
     NoteListWidget(const NoteListWrap &wrap, QWidget *parent = nullptr);
 
@@ -33,7 +39,10 @@ public:
     // The title bars' command entry (codes in NoteAction).
     void actionCallback(const QVariant &data, int actionIndex);
 
-    void insertNote(const NotePtr &note);
+    // The wrap's list as a query of the store.
+    static NoteQuery baseQuery(const NoteTitleInfo &info);
+
+    void insertNote(const Note &note);
     void search(const SearchInfo &info);
     void searchCategory(const SearchInfo &info);
     void cancelSearch();
@@ -41,45 +50,48 @@ public:
     void restoreCategory();
     void cleanAll();
 
+    // The list's first note opens (nothing while the list is still being read: it opens it then),
+    // and the cards scroll back to the top.
+    void openFirst();
+
     // What a tap on the card at `position` does.
     void openCard(int position);
     // What the card menu's choices do. Outside the trash a deleted note goes to the trash with a
     // way back ("撤销"); in the trash it is deleted for good after a confirmation.
-    void deleteNote(const NotePtr &note);
-    void restoreFromTrash(const NotePtr &note);
+    void deleteNote(qint64 id);
+    void restoreFromTrash(qint64 id);
     // Removes a note that was added and never touched: no card and no row are left of it.
-    void dropNote(const NotePtr &note);
-    void changeCategory(const NotePtr &note, qint64 categoryId);
+    void dropNote(qint64 id);
+    void changeCategory(qint64 id, qint64 categoryId);
 
 public slots:
-    // A note object of the list changed (the editor wrote into it): repaint its card.
-    void noteChanged(qint64 id);
+    // The host's editor stored note `id` (the blank note's first change): it stays open while its card
+    // is on its way from the store.
+    void expectNote(qint64 id) { m_added.insert(id); }
     // The host shows note `id`: its card is highlighted (without asking the host to show it),
-    // now and whenever the list is replaced while it is in it.
+    // now and whenever the list is read again while it is in it.
     void selectNote(qint64 id);
-    // The host refilled the wrap's list: show it anew.
-    void notesReset();
 
 signals:
-    // A note is to be shown: `notes` is the list and `position` the note in it; -1 when the
-    // list has just become empty.
-    void itemSelected(const NoteList &notes, int position);
+    // A note is to be shown; null when the list has nothing to show.
+    void itemSelected(const NoteRef &note);
     // A new note was added by "+" or Ctrl+N and is now shown (after itemSelected).
-    void noteAdded(const NotePtr &note);
+    void noteAdded(const Note &note);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void rebuild();
-    void showCardMenu(const NotePtr &note, const QPoint &globalPos);
-    void replaceNotes(const NoteRefList &notes);
-    // After the list was replaced: the highlight follows the open note if the list holds it,
-    // otherwise the first card opens (an empty list opens nothing: position -1).
+    void showCardMenu(qint64 id, const QPoint &globalPos);
+    // After the list was read: the highlight follows the open note if the list holds it,
+    // otherwise the first card opens (an empty list opens nothing).
     void syncOpen();
-    void moveToTrash(const NotePtr &note);
-    // Takes the note's card away and opens its neighbour; the row it had, or -1.
-    int removeCard(const NotePtr &note);
+    // The open note (or one this list's menu sent away) left the list: the card that took its place
+    // opens (the new last one at the end).
+    void onNoteLeft(qint64 id, int row);
+    void searchIn(const SearchInfo &info, std::optional<qint64> categoryId);
+    void moveToTrash(qint64 id);
     void cleanFrom(std::shared_ptr<const QList<qint64>> ids, qsizetype next);
     void onPictureLoaded(const QString &path);
     void addFromShortcut();
@@ -92,5 +104,7 @@ private:
     QStackedWidget *m_stack = nullptr;
     QListView *m_view = nullptr;
     qint64 m_openId = -1;
+    QSet<qint64> m_added;   // added here, not yet seen in the store's answer
+    QSet<qint64> m_leaving; // sent away from this list by its menu: its neighbour opens
     QLabel *m_empty = nullptr;
 };

@@ -1,22 +1,13 @@
 #pragma once
 
-#include "model/note_list_wrap.h"
-#include "widget/common/title/note_action.h"
-
-#include <QWidget>
-
-class QToolButton;
+#include "widget/common/title/note_list_title.h"
 
 // Title bar of one category's list: the category's name, search and add (into this category).
-class NoteCategoryTitle : public QWidget {
+class NoteCategoryTitle : public NoteListTitle {
     Q_OBJECT
 public:
-    NoteCategoryTitle(const NoteTitleInfo &titleInfo, ActionCallback actionCallback, QWidget *parent = nullptr);
-
-    QToolButton *searchButton() const { return m_search; }
-    QToolButton *addButton() const { return m_add; }
-
-private:
-    QToolButton *m_search = nullptr;
-    QToolButton *m_add = nullptr;
+    NoteCategoryTitle(const NoteTitleInfo &titleInfo, ActionCallback actionCallback, QWidget *parent = nullptr)
+        : NoteListTitle(titleInfo, std::move(actionCallback), {10, 33, 24, NoteAction::AddInCategory}, parent)
+    {
+    }
 };

@@ -1,22 +1,13 @@
 #pragma once
 
-#include "model/note_list_wrap.h"
-#include "widget/common/title/note_action.h"
-
-#include <QWidget>
-
-class QToolButton;
+#include "widget/common/title/note_list_title.h"
 
 // Title bar of the all-notes list: its title, search and add.
-class NoteNormalTitle : public QWidget {
+class NoteNormalTitle : public NoteListTitle {
     Q_OBJECT
 public:
-    NoteNormalTitle(const NoteTitleInfo &titleInfo, ActionCallback actionCallback, QWidget *parent = nullptr);
-
-    QToolButton *searchButton() const { return m_search; }
-    QToolButton *addButton() const { return m_add; }
-
-private:
-    QToolButton *m_search = nullptr;
-    QToolButton *m_add = nullptr;
+    NoteNormalTitle(const NoteTitleInfo &titleInfo, ActionCallback actionCallback, QWidget *parent = nullptr)
+        : NoteListTitle(titleInfo, std::move(actionCallback), {0, 25, 30, NoteAction::Add}, parent)
+    {
+    }
 };

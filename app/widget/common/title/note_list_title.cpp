@@ -1,4 +1,4 @@
-#include "widget/common/title/note_category_title.h"
+#include "widget/common/title/note_list_title.h"
 
 #include "utils/log.h"
 #include "utils/shortcuts.h"
@@ -9,26 +9,28 @@
 #include <QLabel>
 #include <QToolButton>
 
-NoteCategoryTitle::NoteCategoryTitle(const NoteTitleInfo &titleInfo, ActionCallback actionCallback, QWidget *parent)
+NoteListTitle::NoteListTitle(const NoteTitleInfo &titleInfo, ActionCallback actionCallback, const Look &look,
+                             QWidget *parent)
     : QWidget(parent)
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    row->addSpacing(10);
+    if (look.leading > 0)
+        row->addSpacing(look.leading);
     row->addWidget(TitleParts::heading(titleInfo.title, this), 1);
     m_search = TitleParts::iconButton(QStringLiteral("assets/images/ic_search.svg"), 24,
                                       Shortcuts::withKey(QStringLiteral("搜索"), Shortcuts::search()), this);
     row->addWidget(m_search);
-    row->addSpacing(33);
-    m_add = TitleParts::iconButton(QStringLiteral("assets/images/ic_add.svg"), 24,
+    row->addSpacing(look.gap);
+    m_add = TitleParts::iconButton(QStringLiteral("assets/images/ic_add.svg"), look.addIconSize,
                                    Shortcuts::withKey(QStringLiteral("新建日记"), Shortcuts::newNote()), this);
     row->addWidget(m_add);
 
     connect(m_search, &QToolButton::clicked, this,
             [actionCallback] { actionCallback(QVariant::fromValue(SearchInfo{}), NoteAction::OpenSearch); });
-    connect(m_add, &QToolButton::clicked, this, [actionCallback] {
+    connect(m_add, &QToolButton::clicked, this, [actionCallback, code = look.addCode] {
         qCDebug(lcUi).noquote() << QStringLiteral("buildTitle normalAdd");
-        actionCallback(QString(), NoteAction::AddInCategory);
+        actionCallback(QString(), code);
     });
 }

@@ -1,0 +1,55 @@
+#include "dao/note_query.h"
+
+#include "dao/note_dao.h"
+
+NoteQuery NoteQuery::category(qint64 categoryId)
+{
+    NoteQuery q(Kind::Category);
+    q.m_categoryId = categoryId;
+    return q;
+}
+
+NoteQuery NoteQuery::found(NoteSearch search, std::optional<qint64> categoryId)
+{
+    NoteQuery q(Kind::Search);
+    q.m_search = std::move(search);
+    q.m_categoryId = categoryId;
+    return q;
+}
+
+bool NoteQuery::matches(const Note &note) const
+{
+    switch (m_kind) {
+    case Kind::All:
+        return note.isRemove == 0;
+    case Kind::Category:
+        return note.isRemove == 0 && note.categoryId == *m_categoryId;
+    case Kind::Trash:
+        return note.isRemove == 1;
+    case Kind::Search:
+        return (!m_categoryId || note.categoryId == *m_categoryId) && m_search->matches(note);
+    }
+    return false;
+}
+
+bool NoteQuery::before(const Note &a, const Note &b) const
+{
+    if (m_kind == Kind::All || m_kind == Kind::Category)
+        return a.time != b.time ? a.time > b.time : a.id > b.id;
+    return a.id < b.id;
+}
+
+QFuture<NoteRefList> NoteQuery::fetch(NoteDao &dao) const
+{
+    switch (m_kind) {
+    case Kind::All:
+        return dao.getByTimeDesc();
+    case Kind::Category:
+        return dao.getByCategory(*m_categoryId);
+    case Kind::Trash:
+        return dao.getTrash();
+    case Kind::Search:
+        return dao.searchFound(*m_search, m_categoryId);
+    }
+    return {};
+}
