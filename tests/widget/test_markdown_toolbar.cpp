@@ -57,7 +57,7 @@ class TestMarkdownToolbar : public QObject {
         note = std::make_shared<Note>();
         note->content = content;
         awaitFuture(AppDB::instance().noteDao().insert(*note));
-        page = std::make_unique<MarkdownEditorWrapWidget>(note, true);
+        page = std::make_unique<MarkdownEditorWrapWidget>(*note, true);
         page->resize(800, 700);
         page->show();
     }
@@ -188,7 +188,7 @@ private slots:
         press(button);
 
         QCOMPARE(editor()->text(), expected);
-        QCOMPARE(note->content, expected);
+        QCOMPARE(page->note()->content, expected);
         QCOMPARE(saved.count(), 1);
         QCOMPARE(editor()->textCursor().position(), cursor);
         QVERIFY(!editor()->textCursor().hasSelection());

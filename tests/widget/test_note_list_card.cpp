@@ -2,6 +2,8 @@
 #include "app_proxy/app_path.h"
 #include "app_proxy/picture_cache.h"
 #include "widget/common/note_list/note_card_delegate.h"
+#include "dao/app_db.h"
+#include "dao/note_changes.h"
 #include "widget/common/note_list/note_list_model.h"
 #include "widget/common/note_list/note_picture.h"
 
@@ -11,7 +13,7 @@
 #include <QTest>
 
 namespace {
-NotePtr note(qint64 id, QString content, int isRemove = 0, QString title = QStringLiteral("t"))
+NoteRef note(qint64 id, QString content, int isRemove = 0, QString title = QStringLiteral("t"))
 {
     auto n = std::make_shared<Note>();
     n->id = id;
@@ -20,6 +22,14 @@ NotePtr note(qint64 id, QString content, int isRemove = 0, QString title = QStri
     n->content = std::move(content);
     n->isRemove = isRemove;
     return n;
+}
+
+// A model showing `notes` as a query's answer would.
+std::unique_ptr<NoteListModel> modelOf(const QList<NoteRef> &notes)
+{
+    auto model = std::make_unique<NoteListModel>();
+    model->replaceAll(NoteRefList(notes));
+    return model;
 }
 } // namespace
 
@@ -57,26 +67,24 @@ private slots:
 
     void modelFindsPictureOncePerNoteAndNeverInTrash()
     {
-        auto notes = std::make_shared<NoteList>(
-            NoteList{note(1, "![](a.png)"), note(2, "![](b.png)", /*isRemove*/ 1), note(3, "plain")});
-        NoteListModel model(notes);
+        auto owned = modelOf({note(1, "![](a.png)"), note(2, "![](b.png)", /*isRemove*/ 1), note(3, "plain")});
+        NoteListModel &model = *owned;
         QCOMPARE(model.index(0).data(NoteListModel::PictureRole).toString(), QString("a.png"));
         QCOMPARE(model.index(1).data(NoteListModel::PictureRole).toString(), QString());
         QCOMPARE(model.index(2).data(NoteListModel::PictureRole).toString(), QString());
 
         // An edited body shows its new picture on the card at once.
-        notes->at(0)->content = QStringLiteral("![](changed.png)");
-        model.noteChanged(1);
+        emit AppDB::instance().noteChanges().changed(note(1, "![](changed.png)"));
         QCOMPARE(model.pictureAt(0), QString("changed.png"));
-        notes->at(0)->content = QStringLiteral("![](later.png)");
-        model.reload();
+        model.replaceAll(NoteRefList({note(1, "![](later.png)")}));
         QCOMPARE(model.pictureAt(0), QString("later.png"));
     }
 
     void displayTextAndHighlight()
     {
-        auto notes = std::make_shared<NoteList>(NoteList{note(1, "", 0, ""), note(2, "", 0, "named")});
-        NoteListModel model(notes);
+        auto owned = modelOf({note(1, "", 0, ""), note(2, "", 0, "named")});
+        NoteListModel &model = *owned;
+        model.setSelected(0);
         QCOMPARE(model.index(0).data().toString(), QString("(无标题)"));
         QCOMPARE(model.index(1).data().toString(), QString("named"));
         QVERIFY(model.index(0).data(NoteListModel::SelectedRole).toBool());
@@ -87,9 +95,8 @@ private slots:
 
     void cardHeights()
     {
-        auto notes = std::make_shared<NoteList>(
-            NoteList{note(1, "plain"), note(2, "plain"), note(3, "![](p.png)"), note(4, "![](p.png)", 1)});
-        NoteListModel model(notes);
+        auto owned = modelOf({note(1, "plain"), note(2, "plain"), note(3, "![](p.png)"), note(4, "![](p.png)", 1)});
+        NoteListModel &model = *owned;
         PictureCache pictures;
         NoteCardDelegate delegate(pictures);
         QStyleOptionViewItem option;
@@ -143,8 +150,8 @@ private slots:
         QFETCH(QString, content);
         QFETCH(QString, words);
         QFETCH(QString, marked);
-        auto notes = std::make_shared<NoteList>(NoteList{note(1, content, 0, title)});
-        NoteListModel model(notes);
+        auto owned = modelOf({note(1, content, 0, title)});
+        NoteListModel &model = *owned;
         model.setHighlight(words);
         PictureCache pictures;
         NoteCardDelegate delegate(pictures);

@@ -174,10 +174,11 @@ void NoteListModel::onInserted(const NoteRef &note)
 
 void NoteListModel::onChanged(const NoteRef &note)
 {
-    if (!m_hasQuery)
-        return;
     const int row = rowOfId(note->id);
-    const bool belongs = m_query.matches(*note) || (row >= 0 && m_query.keepsChangedRows());
+    // Without a query the list is a fixed set of notes, each still kept up to date.
+    if (!m_hasQuery && row < 0)
+        return;
+    const bool belongs = !m_hasQuery || m_query.matches(*note) || (row >= 0 && m_query.keepsChangedRows());
     if (row < 0) {
         if (belongs)
             insertRow(placeFor(*note), note);
@@ -197,8 +198,8 @@ void NoteListModel::onChanged(const NoteRef &note)
     m_pictures.remove(note->id);
     m_notes[row] = note;
     // A new date moves the card to its place in the order.
-    const bool inOrder = (row == 0 || !m_query.before(*note, *m_notes.at(row - 1))) &&
-                         (row + 1 == m_notes.size() || !m_query.before(*m_notes.at(row + 1), *note));
+    const bool inOrder = !m_hasQuery || (row == 0 || !m_query.before(*note, *m_notes.at(row - 1))) &&
+                         (row + 1 == m_notes.size() || !m_query.before(*m_notes.at(row + 1), *note)));
     if (!inOrder) {
         m_notes.removeAt(row);
         const int to = placeFor(*note);
