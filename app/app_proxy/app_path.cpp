@@ -1,5 +1,7 @@
 #include "app_proxy/app_path.h"
 
+#include <QCoreApplication>
+
 #include "platform/platform.h"
 #include "platform/private_dir.h"
 #include "utils/clock.h"
@@ -26,7 +28,17 @@ QString temp() { return AppPath::getTempDir() + QLatin1Char('/'); }
 
 QString AppPath::getDocumentDir() { return Platform::instance().documentsDir(); }
 
-QString AppPath::getTempDir() { return Platform::instance().tempDir(); }
+QString AppPath::getTempDir()
+{
+    // One folder per process: the app and a command-line run may work on one diary at once, and
+    // neither may build in or empty the other's folder.
+    QString own = privateSubDir(getWorkingRoot() + QLatin1Char('/'),
+                                QStringLiteral("p%1").arg(QCoreApplication::applicationPid()));
+    own.chop(1);
+    return own;
+}
+
+QString AppPath::getWorkingRoot() { return Platform::instance().tempDir(); }
 
 QString AppPath::getAssetsDir() { return getDocumentDir() + QStringLiteral("/assets/"); }
 

@@ -12,8 +12,11 @@ public:
 
     // D, without trailing separator.
     static QString getDocumentDir();
-    // T, without trailing separator; private to this user (0700).
+    // T, without trailing separator; private to this user (0700): this process's own folder in the
+    // working root.
     static QString getTempDir();
+    // The working root of the diary (the platform's temporary folder), holding one T per process.
+    static QString getWorkingRoot();
     // D/assets/ — not created here (the picture folder creates it).
     static QString getAssetsDir();
     // T/backup/ — where an archive is assembled and written.

@@ -122,6 +122,6 @@ QString RestoreRecovery::finishInterrupted(const QString &diaryDir)
         swap.recover();
     }
     // Only one process holds the diary, and this one has started no chain yet.
-    WorkingFolders::clear();
+    WorkingFolders::clearAll();
     return note;
 }

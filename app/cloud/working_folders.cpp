@@ -7,11 +7,12 @@
 #include <QFile>
 #include <QFileInfo>
 
-void WorkingFolders::clear()
+namespace {
+void empty(QString (*folder)())
 {
     QString temp;
     try {
-        temp = AppPath::getTempDir();
+        temp = folder();
     } catch (const std::exception &e) {
         qCWarning(lcBackup).noquote() << "no working folder to clear:" << e.what();
         return;
@@ -25,3 +26,19 @@ void WorkingFolders::clear()
             qCWarning(lcBackup).noquote() << "cannot remove the left-over" << e.absoluteFilePath();
     }
 }
+} // namespace
+
+void WorkingFolders::clear()
+{
+    // The folder itself goes too: a process that ends leaves nothing in the working root.
+    empty(&AppPath::getTempDir);
+    QString own;
+    try {
+        own = AppPath::getTempDir();
+    } catch (const std::exception &) {
+        return;
+    }
+    QDir().rmdir(own);
+}
+
+void WorkingFolders::clearAll() { empty(&AppPath::getWorkingRoot); }

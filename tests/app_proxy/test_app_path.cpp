@@ -44,7 +44,8 @@ class TestAppPath : public QObject {
     Q_OBJECT
     FakePlatform *platform = nullptr;
     QString D() const { return platform->documentsDir(); }
-    QString T() const { return platform->tempDir(); }
+    // This process's own working folder inside the platform's.
+    QString T() const { return AppPath::getTempDir(); }
 
 private slots:
     void init() { platform = &FakePlatform::install(); }

@@ -199,7 +199,7 @@ void NoteListModel::onChanged(const NoteRef &note)
     m_notes[row] = note;
     // A new date moves the card to its place in the order.
     const bool inOrder = !m_hasQuery || (row == 0 || !m_query.before(*note, *m_notes.at(row - 1))) &&
-                         (row + 1 == m_notes.size() || !m_query.before(*m_notes.at(row + 1), *note)));
+                         (row + 1 == m_notes.size() || !m_query.before(*m_notes.at(row + 1), *note));
     if (!inOrder) {
         m_notes.removeAt(row);
         const int to = placeFor(*note);
