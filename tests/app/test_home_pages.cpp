@@ -47,7 +47,12 @@ class TestHomePages : public QObject {
         window->resize(1400, 800);
         QCOMPARE(AppMain::start(*window), 0);
         window->show();
-        QTRY_COMPARE(HomePage::allNoteListWrap().notes->size(), 1);
+        QTRY_COMPARE(allNotes().rowCount(), 1);
+    }
+    // The timeline page's list of all notes.
+    const NoteListModel &allNotes()
+    {
+        return *qobject_cast<TimelineWidget *>(home()->builtPage(Page::Timeline))->list()->model();
     }
     Note newNote(const QString &title, int length = 1)
     {
@@ -64,7 +69,6 @@ private slots:
     {
         FakePlatform::install();
         *HomePage::allNoteListWrap().titleInfo = NoteTitleInfo{std::nullopt, QStringLiteral("全部日记"), 100};
-        HomePage::allNoteListWrap().notes->clear();
     }
     void cleanup()
     {
@@ -103,10 +107,11 @@ private slots:
 
         home()->getItemFunctions(page == Page::Cloud ? Page::Trash : Page::Cloud);
         QVERIFY(!built->isVisible());
-        const NotePtr welcome = HomePage::allNoteListWrap().notes->first();
+        const NoteRef welcome = allNotes().noteAt(0);
         switch (page) {
         case Page::Timeline:
             awaitFuture(notes().insert(newNote(QStringLiteral("后来写的"))));
+            QTRY_COMPARE(allNotes().rowCount(), 2); // the hidden list follows the store as well
             break;
         case Page::Category: {
             Category travel;
@@ -142,8 +147,8 @@ private slots:
             auto *timeline = qobject_cast<TimelineWidget *>(built);
             QTRY_COMPARE(timeline->list()->model()->rowCount(), 2);
             // Opened from the top, as a new page was; the editor holds the listed object.
-            QCOMPARE(timeline->currentNote()->title, QStringLiteral("后来写的"));
-            QCOMPARE(timeline->currentNote(), HomePage::allNoteListWrap().notes->first());
+            QTRY_COMPARE(timeline->currentNote()->title, QStringLiteral("后来写的"));
+            QCOMPARE(timeline->currentNote()->id, allNotes().noteAt(0)->id);
             break;
         }
         case Page::Category: {
@@ -202,7 +207,7 @@ private slots:
         start();
         auto *timeline = qobject_cast<TimelineWidget *>(home()->contentPage());
         timeline->list()->actionCallback(QString(), NoteAction::Add);
-        QCOMPARE(HomePage::allNoteListWrap().notes->size(), 2);
+        QTRY_COMPARE(allNotes().rowCount(), 2);
         home()->getItemFunctions(Page::Statistics);
         home()->getItemFunctions(Page::Timeline);
         QCOMPARE(home()->contentPage(), timeline);

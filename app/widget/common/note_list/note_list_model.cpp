@@ -142,6 +142,12 @@ void NoteListModel::replaceAll(const NoteRefList &notes)
     emit loaded();
 }
 
+void NoteListModel::forget(qint64 id)
+{
+    if (const int row = rowOfId(id); row >= 0)
+        removeRow(row);
+}
+
 int NoteListModel::placeFor(const Note &note) const
 {
     const auto it = std::lower_bound(m_notes.cbegin(), m_notes.cend(), note,

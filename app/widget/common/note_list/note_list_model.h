@@ -53,6 +53,8 @@ public:
 
     // Shows `notes` as the answer to the query (the store's own lists; tests and first screens).
     void replaceAll(const NoteRefList &notes);
+    // Takes a note's card away at once, ahead of its deletion that is on its way to the store.
+    void forget(qint64 id);
 
 signals:
     // The query's answer is shown (after setQuery, and after the store was read again).

@@ -206,6 +206,7 @@ void NoteListWidget::insertNote(const Note &note)
 void NoteListWidget::dropNote(qint64 id)
 {
     m_added.remove(id);
+    m_model->forget(id); // no card of it, even for a moment
     // Also from a page going away at exit: the delete is queued before the database closes.
     if (AppDB::instance().isOpen())
         noteDao().remove(id);
