@@ -4,9 +4,10 @@
 #include "dao/category_dao.h"
 #include "dao/deva_diru.h"
 #include "dao/note_dao.h"
-#include "my_app.h"
 #include "platform/platform.h"
+#include "support/app_window.h"
 #include "support/fake_platform.h"
+#include "support/note_seed.h"
 #include "utils/await.h"
 #include "utils/report_util.h"
 #include "widget/about/about_widget.h"
@@ -36,17 +37,14 @@ using Page = HomePage::Page;
 
 class TestHomePages : public QObject {
     Q_OBJECT
-    std::unique_ptr<QMainWindow> window;
+    AppWindow app;
 
-    HomePage *home() { return static_cast<MyApp *>(window->centralWidget())->homePage(); }
+    HomePage *home() { return app.home(); }
     NoteDao &notes() { return AppDB::instance().noteDao(); }
     // A fresh diary whose welcome note is listed.
     void start()
     {
-        window = std::make_unique<QMainWindow>();
-        window->resize(1400, 800);
-        QCOMPARE(AppMain::start(*window), 0);
-        window->show();
+        QCOMPARE(app.start(), 0);
         QTRY_COMPARE(allNotes().rowCount(), 1);
     }
     // The timeline page's list of all notes.
@@ -54,13 +52,10 @@ class TestHomePages : public QObject {
     {
         return *qobject_cast<TimelineWidget *>(home()->builtPage(Page::Timeline))->list()->model();
     }
-    Note newNote(const QString &title, int length = 1)
+    // Newer than the welcome note.
+    static Note newNote(const QString &title, int length = 1)
     {
-        Note n;
-        n.id = n.time = Platform::instance().nowMs() + 1000;
-        n.title = title;
-        n.content = QString(length, QLatin1Char('x'));
-        return n;
+        return seedNote({.id = Platform::instance().nowMs() + 1000, .title = title, .content = QString(length, QLatin1Char('x'))});
     }
 
 private slots:
@@ -70,11 +65,7 @@ private slots:
         FakePlatform::install();
         *HomePage::allNoteListWrap().titleInfo = NoteTitleInfo{std::nullopt, QStringLiteral("全部日记"), 100};
     }
-    void cleanup()
-    {
-        window.reset();
-        AppMain::stop();
-    }
+    void cleanup() { app.stop(); }
 
     // What changes while another page is shown is what a new page used to read afresh.
     void keptPageShowsWhatChangedMeanwhile_data()
@@ -110,18 +101,18 @@ private slots:
         const NoteRef welcome = allNotes().noteAt(0);
         switch (page) {
         case Page::Timeline:
-            awaitFuture(notes().insert(newNote(QStringLiteral("后来写的"))));
+            storeNotes({newNote(QStringLiteral("后来写的"))});
             QTRY_COMPARE(allNotes().rowCount(), 2); // the hidden list follows the store as well
             break;
         case Page::Category: {
             Category travel;
             travel.categoryName = QStringLiteral("旅行");
-            awaitFuture(AppDB::instance().categoryDao().insert(travel));
+            storeCategories({travel});
             break;
         }
         case Page::Statistics:
             DevaDiru::instance().putDayGoal(300);
-            awaitFuture(notes().insert(newNote(QString(), 150)));
+            storeNotes({newNote(QString(), 150)});
             break;
         case Page::Trash: {
             Note trashed = *welcome;
@@ -223,7 +214,7 @@ private slots:
         start();
         home()->getItemFunctions(Page::Statistics);
         auto *page = qobject_cast<StatisticsWidget *>(home()->contentPage());
-        QTRY_COMPARE(page->completedLoads(), 5);
+        QTRY_COMPARE(page->completedLoads(), 1);
         const int loads = page->completedLoads();
         home()->getItemFunctions(Page::Statistics);
         home()->getItemFunctions(Page::Cloud); // a later switch lets any stray load finish

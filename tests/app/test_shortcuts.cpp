@@ -1,9 +1,9 @@
-#include "app_main.h"
 #include "dao/app_db.h"
 #include "dao/deva_diru.h"
 #include "dao/note_dao.h"
-#include "my_app.h"
+#include "support/app_window.h"
 #include "support/fake_platform.h"
+#include "support/note_seed.h"
 #include "utils/shortcuts.h"
 #include "utils/snake_util.h"
 #include "widget/common/editor/markdown_editor.h"
@@ -28,9 +28,10 @@
 // The keys reach their controls in a real window, and every control's tool tip names its key.
 class TestShortcuts : public QObject {
     Q_OBJECT
-    std::unique_ptr<QMainWindow> window;
+    AppWindow app;
 
-    HomePage *home() { return static_cast<MyApp *>(window->centralWidget())->homePage(); }
+    HomePage *home() { return app.home(); }
+    QMainWindow *window() { return app.window(); }
     TimelineWidget *timeline() { return qobject_cast<TimelineWidget *>(home()->contentPage()); }
     MarkdownEditorWrapWidget *editorPage()
     {
@@ -40,12 +41,9 @@ class TestShortcuts : public QObject {
     // A fresh diary (only the welcome note), its window active and the note open.
     void start()
     {
-        window = std::make_unique<QMainWindow>();
-        window->resize(1400, 800);
-        QCOMPARE(AppMain::start(*window), 0);
-        window->show();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QCOMPARE(app.start(), 0);
+        window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window()));
         // The first start writes the welcome note, then shows the list anew with it open.
         QTRY_VERIFY(timeline() && timeline()->list()->model()->rowCount() == 1);
         const qint64 welcome = timeline()->list()->model()->noteAt(0)->id;
@@ -65,17 +63,6 @@ class TestShortcuts : public QObject {
         const QKeyCombination combination = keys[0];
         QTest::keyClick(target, combination.key(), combination.keyboardModifiers());
     }
-    // The note as the database holds it now (live or in the trash).
-    static Note stored(qint64 id)
-    {
-        for (const Note &n : AppDB::instance().noteDao().getByTimeDesc().result())
-            if (n.id == id)
-                return n;
-        for (const Note &n : AppDB::instance().noteDao().getTrash().result())
-            if (n.id == id)
-                return n;
-        return {};
-    }
     static QString keyText(const QKeySequence &keys) { return keys.toString(QKeySequence::NativeText); }
 
 private slots:
@@ -86,10 +73,7 @@ private slots:
     }
     void cleanup()
     {
-        if (window)
-            delete window->takeCentralWidget();
-        window.reset();
-        AppMain::stop();
+        app.stop();
     }
 
     void ctrlDigitsSwitchPagesInPanelOrder_data()
@@ -109,9 +93,9 @@ private slots:
         QFETCH(int, digit);
         QFETCH(HomePage::Page, page);
         start();
-        QTest::keyClick(window.get(), Qt::Key(Qt::Key_0 + digit), Qt::ControlModifier);
+        QTest::keyClick(window(), Qt::Key(Qt::Key_0 + digit), Qt::ControlModifier);
         QTRY_COMPARE(home()->shownPage(), page);
-        QTest::keyClick(window.get(), Qt::Key_1, Qt::ControlModifier);
+        QTest::keyClick(window(), Qt::Key_1, Qt::ControlModifier);
         QTRY_COMPARE(home()->shownPage(), HomePage::Page::Timeline);
         QCOMPARE(home()->panel()->selectedPage(), HomePage::Page::Timeline);
 
@@ -155,7 +139,7 @@ private slots:
         QTRY_COMPARE(editor->text().count(piece), before + 1);
         // Written like any change: the stored note has it.
         const qint64 id = timeline()->currentNote()->id;
-        QTRY_COMPARE(stored(id).content.count(piece), before + 1);
+        QTRY_COMPARE(readNote(id).value_or(Note(Note::Blank{})).content.count(piece), before + 1);
     }
 
     void pictureKeyOpensThePictureDialog()
@@ -175,11 +159,11 @@ private slots:
         MarkdownEditorWrapWidget *page = editorPage();
         QVERIFY(page->modeSwitch()->toolTip().endsWith(
             QStringLiteral("(%1)").arg(keyText(Shortcuts::preview()))));
-        press(window.get(), Shortcuts::preview());
+        press(window(), Shortcuts::preview());
         QTRY_COMPARE(page->mode(), int(MarkdownEditorWrapWidget::Preview));
         // The toolbar is hidden now: its keys do nothing.
-        press(window.get(), Shortcuts::bold());
-        press(window.get(), Shortcuts::preview());
+        press(window(), Shortcuts::bold());
+        press(window(), Shortcuts::preview());
         QTRY_COMPARE(page->mode(), int(MarkdownEditorWrapWidget::Edit));
         QVERIFY(!page->editor()->text().contains(QStringLiteral("****")));
     }
@@ -189,10 +173,10 @@ private slots:
         start();
         NoteListWidget *list = timeline()->list();
         const int cards = list->model()->rowCount();
-        press(window.get(), QKeySequence(QKeySequence::New));
+        press(window(), QKeySequence(QKeySequence::New));
         QTRY_COMPARE(list->model()->rowCount(), cards + 1);
 
-        press(window.get(), QKeySequence(QKeySequence::Find));
+        press(window(), QKeySequence(QKeySequence::Find));
         QTRY_VERIFY(list->titleRoute()->searchTitle() && list->titleRoute()->searchTitle()->isVisible());
         // The search field takes the focus, so typing starts at once; Esc leaves from there.
         QTRY_VERIFY(list->titleRoute()->searchTitle()->isAncestorOf(QApplication::focusWidget()));
@@ -224,29 +208,29 @@ private slots:
         NoteListWidget *list = timeline()->list();
         list->view()->setFocus();
         QTest::keyClick(list->view(), Qt::Key_Delete);
-        QTRY_COMPARE(stored(id).isRemove, 1);
-        QCOMPARE(stored(id).content, text.mid(1));
-        QTRY_COMPARE(SnakeUtil::currentMessage(window.get()), QStringLiteral("已移到回收站"));
+        QTRY_COMPARE(readNote(id).value_or(Note(Note::Blank{})).isRemove, 1);
+        QCOMPARE(readNote(id).value_or(Note(Note::Blank{})).content, text.mid(1));
+        QTRY_COMPARE(SnakeUtil::currentMessage(window()), QStringLiteral("已移到回收站"));
         QCOMPARE(list->model()->rowOfId(id), -1);
 
         QPushButton *undo = nullptr;
-        for (QPushButton *b : window->findChildren<QPushButton *>())
+        for (QPushButton *b : window()->findChildren<QPushButton *>())
             if (b->isVisible() && b->text() == QStringLiteral("撤销"))
                 undo = b;
         QVERIFY(undo);
         undo->click();
-        QTRY_COMPARE(stored(id).isRemove, 0);
+        QTRY_COMPARE(readNote(id).value_or(Note(Note::Blank{})).isRemove, 0);
         QTRY_COMPARE(list->model()->rowOfId(id), 0);
     }
 
     void f11TogglesFullScreen()
     {
         start();
-        QVERIFY(!window->isFullScreen());
-        QTest::keyClick(window.get(), Qt::Key_F11);
-        QTRY_VERIFY(window->isFullScreen());
-        QTest::keyClick(window.get(), Qt::Key_F11);
-        QTRY_VERIFY(!window->isFullScreen());
+        QVERIFY(!window()->isFullScreen());
+        QTest::keyClick(window(), Qt::Key_F11);
+        QTRY_VERIFY(window()->isFullScreen());
+        QTest::keyClick(window(), Qt::Key_F11);
+        QTRY_VERIFY(!window()->isFullScreen());
     }
 };
 

@@ -2,7 +2,7 @@
 #include "dao/app_db.h"
 #include "dao/deva_diru.h"
 #include "dao/note_dao.h"
-#include "my_app.h"
+#include "support/app_window.h"
 #include "support/fake_platform.h"
 #include "widget/common/editor/markdown_editor.h"
 #include "widget/common/editor/markdown_editor_wrap_widget.h"
@@ -20,26 +20,12 @@
 
 class TestStartupHome : public QObject {
     Q_OBJECT
-    std::unique_ptr<QMainWindow> window;
+    AppWindow app;
     QString failure;
 
-    HomePage *home() { return static_cast<MyApp *>(window->centralWidget())->homePage(); }
-
-    int start()
-    {
-        window = std::make_unique<QMainWindow>();
-        window->resize(1400, 800);
-        const int rc = AppMain::start(*window);
-        if (rc == 0)
-            window->show();
-        return rc;
-    }
-    void stop()
-    {
-        window.reset();
-        AppDB::instance().close();
-        DevaDiru::instance().close();
-    }
+    HomePage *home() { return app.home(); }
+    int start() { return app.start(); }
+    void stop() { app.stop(); }
 
 private slots:
     void initTestCase()
@@ -157,7 +143,7 @@ private slots:
         QCOMPARE(start(), 1);
         QVERIFY2(failure.contains(QStringLiteral("打开日记数据库")), qPrintable(failure));
         QVERIFY(failure.contains("databases"));
-        QVERIFY(!window->centralWidget() || !qobject_cast<MyApp *>(window->centralWidget()));
+        QVERIFY(!app.home());
     }
 };
 

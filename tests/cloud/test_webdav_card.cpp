@@ -144,27 +144,12 @@ void shot(QWidget *w, const QString &name)
 
 class TestWebDavCard : public QObject {
     Q_OBJECT
-    ApacheDavServer apache;
-    NginxDavServer nginx;
+    DavServers servers;
+    ApacheDavServer &apache = servers.apache;
     FakePlatform *platform = nullptr;
     std::unique_ptr<CloudWidget> page;
 
-    DavAccount account(const QString &server)
-    {
-        if (server == QLatin1String("apache-digest"))
-            return apache.digest();
-        if (server == QLatin1String("apache-basic"))
-            return apache.basic();
-        return nginx.account();
-    }
-    void addServers()
-    {
-        QTest::addColumn<QString>("server");
-        QTest::newRow("apache-digest") << QStringLiteral("apache-digest");
-        QTest::newRow("apache-basic") << QStringLiteral("apache-basic");
-        QTest::newRow("nginx-basic") << QStringLiteral("nginx");
-    }
-
+    DavAccount account(const QString &server) const { return servers.account(server); }
     CloudWebdavItemWidget *card() const { return qobject_cast<CloudWebdavItemWidget *>(page->cells().at(1)->card()); }
     QString message() const { return SnakeUtil::currentMessage(page.get()); }
     void openPage()
@@ -196,12 +181,10 @@ class TestWebDavCard : public QObject {
 private slots:
     void initTestCase()
     {
-        if (!ApacheDavServer::available() || !NginxDavServer::available())
-            QSKIP("apache2 (mod_dav) and nginx (dav-ext) are needed: scripts/install-deps.sh");
-        for (DavTestServer *s : std::initializer_list<DavTestServer *>{&apache, &nginx}) {
-            const QString error = s->start();
-            QVERIFY2(error.isEmpty(), qPrintable(error));
-        }
+        if (const QString missing = DavServers::missing(); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
+        const QString error = servers.start();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
     }
     void init()
     {
@@ -292,7 +275,7 @@ private slots:
         QVERIFY(card()->lastLoginLabel());
     }
 
-    void backupThenRestoreRoundTrips_data() { addServers(); }
+    void backupThenRestoreRoundTrips_data() { DavServers::addRows(); }
     void backupThenRestoreRoundTrips()
     {
         QFETCH(QString, server);

@@ -14,27 +14,13 @@
 // The WebDAV client against real servers: Apache mod_dav (Digest and Basic) and nginx's DAV modules.
 class TestWebDavClient : public QObject {
     Q_OBJECT
-    ApacheDavServer apache;
+    DavServers servers;
+    ApacheDavServer &apache = servers.apache;
+    NginxDavServer &nginx = servers.nginx;
     ApacheDavServer staleApache{1}; // nonces expire after a second
-    NginxDavServer nginx;
     QTemporaryDir local;
 
-    DavAccount account(const QString &server)
-    {
-        if (server == QLatin1String("apache-digest"))
-            return apache.digest();
-        if (server == QLatin1String("apache-basic"))
-            return apache.basic();
-        return nginx.account();
-    }
-
-    void addServers()
-    {
-        QTest::addColumn<QString>("server");
-        QTest::newRow("apache-digest") << QStringLiteral("apache-digest");
-        QTest::newRow("apache-basic") << QStringLiteral("apache-basic");
-        QTest::newRow("nginx-basic") << QStringLiteral("nginx");
-    }
+    DavAccount account(const QString &server) const { return servers.account(server); }
 
     std::unique_ptr<WebDavClient> client(const DavAccount &a, const QString &password = {})
     {
@@ -75,15 +61,13 @@ class TestWebDavClient : public QObject {
 private slots:
     void initTestCase()
     {
-        if (!ApacheDavServer::available() || !NginxDavServer::available())
-            QSKIP("apache2 (mod_dav) and nginx (dav-ext) are needed: scripts/install-deps.sh");
-        for (DavTestServer *s : std::initializer_list<DavTestServer *>{&apache, &staleApache, &nginx}) {
-            const QString error = s->start();
+        if (const QString missing = DavServers::missing(); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
+        for (const QString &error : {servers.start(), staleApache.start()})
             QVERIFY2(error.isEmpty(), qPrintable(error));
-        }
     }
 
-    void uploadListDownloadRoundTrip_data() { addServers(); }
+    void uploadListDownloadRoundTrip_data() { DavServers::addRows(); }
     void uploadListDownloadRoundTrip()
     {
         QFETCH(QString, server);
@@ -119,7 +103,7 @@ private slots:
         QCOMPARE(QDir(QFileInfo(target).path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
     }
 
-    void listingMarksFoldersAndSkipsTheFolderItself_data() { addServers(); }
+    void listingMarksFoldersAndSkipsTheFolderItself_data() { DavServers::addRows(); }
     void listingMarksFoldersAndSkipsTheFolderItself()
     {
         QFETCH(QString, server);
@@ -137,7 +121,7 @@ private slots:
         QCOMPARE(names, (QStringList{QStringLiteral("%25 50.zip:0"), QStringLiteral("a b:1")}));
     }
 
-    void nestedFolderIsCreatedLevelByLevel_data() { addServers(); }
+    void nestedFolderIsCreatedLevelByLevel_data() { DavServers::addRows(); }
     void nestedFolderIsCreatedLevelByLevel()
     {
         QFETCH(QString, server);
@@ -147,7 +131,7 @@ private slots:
         QVERIFY(QFileInfo(a.dataDir + QStringLiteral("/deep/er/est")).isDir());
     }
 
-    void wrongPasswordFailsWithoutLooping_data() { addServers(); }
+    void wrongPasswordFailsWithoutLooping_data() { DavServers::addRows(); }
     void wrongPasswordFailsWithoutLooping()
     {
         QFETCH(QString, server);
@@ -162,7 +146,7 @@ private slots:
         QVERIFY2(refused >= 1 && refused <= 2, qPrintable(QString::number(refused)));
     }
 
-    void missingFolderIsAnErrorNotAnEmptyList_data() { addServers(); }
+    void missingFolderIsAnErrorNotAnEmptyList_data() { DavServers::addRows(); }
     void missingFolderIsAnErrorNotAnEmptyList()
     {
         QFETCH(QString, server);

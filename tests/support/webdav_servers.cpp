@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
 #include <QThread>
 #include <unistd.h>
 
@@ -259,4 +260,36 @@ DavAccount NginxDavServer::account() const
 {
     return {QStringLiteral("http://127.0.0.1:%1/dav/").arg(m_port), QStringLiteral("carol"),
             QStringLiteral("p4ss word"), root() + QStringLiteral("/www/dav")};
+}
+
+QString DavServers::missing()
+{
+    if (ApacheDavServer::available() && NginxDavServer::available())
+        return QString();
+    return QStringLiteral("apache2 (mod_dav) and nginx (dav-ext) are needed: scripts/install-deps.sh");
+}
+
+QString DavServers::start()
+{
+    for (DavTestServer *s : std::initializer_list<DavTestServer *>{&apache, &nginx})
+        if (const QString error = s->start(); !error.isEmpty())
+            return error;
+    return QString();
+}
+
+void DavServers::addRows()
+{
+    QTest::addColumn<QString>("server");
+    QTest::newRow("apache-digest") << QStringLiteral("apache-digest");
+    QTest::newRow("apache-basic") << QStringLiteral("apache-basic");
+    QTest::newRow("nginx-basic") << QStringLiteral("nginx");
+}
+
+DavAccount DavServers::account(const QString &server) const
+{
+    if (server == QLatin1String("apache-digest"))
+        return apache.digest();
+    if (server == QLatin1String("apache-basic"))
+        return apache.basic();
+    return nginx.account();
 }

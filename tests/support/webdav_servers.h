@@ -64,3 +64,20 @@ public:
     QString start() override;
     DavAccount account() const;
 };
+
+// The servers the WebDAV tests run each case against: Apache with Digest and with Basic
+// authentication, and nginx with Basic. A test adds the data column "server" with addRows() and
+// takes the row's account with account().
+class DavServers {
+public:
+    // Why the servers cannot run here ("" when they can): the test then skips.
+    static QString missing();
+    // "" once both are up, else why not.
+    QString start();
+    // Rows "apache-digest", "apache-basic" and "nginx-basic" of the column "server".
+    static void addRows();
+    DavAccount account(const QString &server) const;
+
+    ApacheDavServer apache;
+    NginxDavServer nginx;
+};

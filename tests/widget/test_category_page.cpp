@@ -5,6 +5,7 @@
 #include "dao/category_dao.h"
 #include "dao/note_dao.h"
 #include "support/fake_platform.h"
+#include "support/note_seed.h"
 #include "support/local_http_server.h"
 #include "utils/await.h"
 #include "utils/snake_util.h"
@@ -47,13 +48,7 @@ Category makeCategory(qint64 id, const QString &name, const QString &desc = {})
 
 Note makeNote(qint64 id, qint64 categoryId, int isRemove = 0)
 {
-    Note n;
-    n.id = id;
-    n.time = id;
-    n.title = QStringLiteral("note %1").arg(id);
-    n.categoryId = categoryId;
-    n.isRemove = isRemove;
-    return n;
+    return seedNote({.id = id, .title = QStringLiteral("note %1").arg(id), .isRemove = isRemove, .categoryId = categoryId});
 }
 
 QByteArray pngBytes(QColor colour)
@@ -75,13 +70,6 @@ QStringList names(const QList<Category> &list)
     return out;
 }
 
-QList<qint64> noteIds(const QList<NoteRef> &notes)
-{
-    QList<qint64> out;
-    for (const NoteRef &n : notes)
-        out << n->id;
-    return out;
-}
 } // namespace
 
 // The category page over a real database: the grid, its dialogs and covers, and a category's
@@ -97,16 +85,6 @@ class TestCategoryPage : public QObject {
     NoteDao &notes() { return AppDB::instance().noteDao(); }
     QList<Category> stored() { return awaitFuture(categories().getByTimeDesc()); }
 
-    void store(const QList<Category> &list)
-    {
-        for (const Category &c : list)
-            awaitFuture(categories().insert(c));
-    }
-    void store(const QList<Note> &list)
-    {
-        for (const Note &n : list)
-            awaitFuture(notes().insert(n));
-    }
 
     // A fresh category page, once its grid shows `count` cards.
     CategoryWidget *openPage(int count)
@@ -209,7 +187,7 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(QString, desc);
-        store({makeCategory(1000, "old"), makeCategory(2000, "newer")});
+        storeCategories({makeCategory(1000, "old"), makeCategory(2000, "newer")});
         QVERIFY(openPage(2));
         platform->fixedNow = 5000;
         QTest::mouseClick(grid()->addButton(), Qt::LeftButton);
@@ -249,7 +227,7 @@ private slots:
 
     void editChangesTheCardAndSurvivesARestart()
     {
-        store({makeCategory(1000, "B", "b"), makeCategory(2000, "A", "a")});
+        storeCategories({makeCategory(1000, "B", "b"), makeCategory(2000, "A", "a")});
         QVERIFY(openPage(2));
         menu(1, 1); // "编辑" on B
         QCOMPARE(menus, (QList<QStringList>{{"删除", "编辑", "修改封面"}}));
@@ -277,7 +255,7 @@ private slots:
 
     void aLocalPictureBecomesTheCoverIntact()
     {
-        store({makeCategory(1000, "A")});
+        storeCategories({makeCategory(1000, "A")});
         QVERIFY(openPage(1));
         QTemporaryDir dir;
         const QString source = dir.filePath(QStringLiteral("cover.png"));
@@ -308,7 +286,7 @@ private slots:
         LocalHttpServer server;
         server.route("GET", "/c.png", LocalHttpServer::Response{200, {{"Content-Type", "image/png"}}, pngBytes(Qt::blue)});
         const QString url = server.baseUrl() + QStringLiteral("/c.png");
-        store({makeCategory(1000, "A")});
+        storeCategories({makeCategory(1000, "A")});
         QVERIFY(openPage(1));
         menu(0, 2);
         QPointer<QDialog> dialog = shownDialog();
@@ -330,7 +308,7 @@ private slots:
     {
         Category a = makeCategory(1000, "A");
         a.categoryCover = QStringLiteral("/earlier/cover.png");
-        store({a});
+        storeCategories({a});
         QVERIFY(openPage(1));
         menu(0, 2);
         QPointer<QDialog> dialog = shownDialog();
@@ -347,8 +325,8 @@ private slots:
 
     void deletingLeavesTheNotesInTheAllNotesList()
     {
-        store({makeCategory(1000, "B"), makeCategory(2000, "A")});
-        store({makeNote(10, 2000), makeNote(20, 2000), makeNote(30, 1000)});
+        storeCategories({makeCategory(1000, "B"), makeCategory(2000, "A")});
+        storeNotes({makeNote(10, 2000), makeNote(20, 2000), makeNote(30, 1000)});
         QVERIFY(openPage(2));
         menu(0, 0); // "删除" on A, no confirmation
         QTRY_COMPARE(grid()->model()->rowCount(), 1);
@@ -378,9 +356,9 @@ private slots:
         QFETCH(QList<int>, menuRows);
         QFETCH(QList<qint64>, left);
         if (menuRows.size() == 1)
-            store({makeCategory(1000, "旅行")});
+            storeCategories({makeCategory(1000, "旅行")});
         else
-            store({makeCategory(1000, "旅行"), makeCategory(2000, "工作")});
+            storeCategories({makeCategory(1000, "旅行"), makeCategory(2000, "工作")});
         QVERIFY(openPage(menuRows.size()));
         platform->fixedNow = 9000;
         for (const int row : menuRows)
@@ -399,7 +377,7 @@ private slots:
 
     void onlyTheSecondaryButtonOpensTheMenu()
     {
-        store({makeCategory(1000, "A")});
+        storeCategories({makeCategory(1000, "A")});
         QVERIFY(openPage(1));
         menu(0, -1); // dismissed
         QCOMPARE(menus.size(), 1);
@@ -413,8 +391,8 @@ private slots:
 
     void aCategorysNotesOpenInItsTimelineAndBackLeadsToTheGrid()
     {
-        store({makeCategory(1000, "B"), makeCategory(2000, "A")});
-        store({makeNote(10, 2000), makeNote(20, 2000), makeNote(25, 2000, 1), makeNote(30, 1000)});
+        storeCategories({makeCategory(1000, "B"), makeCategory(2000, "A")});
+        storeNotes({makeNote(10, 2000), makeNote(20, 2000), makeNote(25, 2000, 1), makeNote(30, 1000)});
         QVERIFY(openPage(2));
         leftClick(0);
         QVERIFY(menus.isEmpty());
@@ -455,8 +433,8 @@ private slots:
 
     void anEmptyCategoryOpensAnEmptyList()
     {
-        store({makeCategory(1000, "空的")});
-        store({makeNote(10, -1)});
+        storeCategories({makeCategory(1000, "空的")});
+        storeNotes({makeNote(10, -1)});
         QVERIFY(openPage(1));
         leftClick(0);
         QTRY_VERIFY(router->notesPage());

@@ -1,7 +1,9 @@
 #include "app_proxy/app_path.h"
 #include "dao/app_db.h"
 #include "dao/note_dao.h"
+#include "support/editor_fixture.h"
 #include "support/fake_platform.h"
+#include "support/note_seed.h"
 #include "utils/await.h"
 #include "widget/common/editor/markdown_editor.h"
 #include "widget/common/editor/markdown_editor_wrap_widget.h"
@@ -16,46 +18,18 @@
 #include <QTest>
 #include <QToolButton>
 
-namespace {
-Note makeNote(qint64 id, QString title, QString content)
-{
-    Note n;
-    n.id = id;
-    n.time = id;
-    n.title = std::move(title);
-    n.content = std::move(content);
-    return n;
-}
-} // namespace
 
 // The editor page over a real database: what reaches the note row, and when.
 class TestEditor : public QObject {
     Q_OBJECT
-    std::unique_ptr<MarkdownEditorWrapWidget> page;
+    EditorFixture editor;
 
     NoteDao &dao() { return AppDB::instance().noteDao(); }
 
-    // Reads the row back; the read is queued behind every write started before it.
-    std::optional<Note> stored(qint64 id)
+    static NotePtr storedNote(const QString &title, const QString &content)
     {
-        for (const Note &n : awaitFuture(dao().getByTimeDesc()))
-            if (n.id == id)
-                return n;
-        return std::nullopt;
-    }
-
-    MarkdownEditorWrapWidget &open(const NotePtr &note, bool hasRow = true)
-    {
-        page = std::make_unique<MarkdownEditorWrapWidget>(*note, hasRow);
-        page->resize(800, 700);
-        page->show();
-        return *page;
-    }
-
-    NotePtr storedNote(const QString &title, const QString &content)
-    {
-        auto note = std::make_shared<Note>(makeNote(1000, title, content));
-        awaitFuture(dao().insert(*note));
+        auto note = std::make_shared<Note>(seedNote({.id = 1000, .title = title, .content = content}));
+        storeNotes({*note});
         return note;
     }
 
@@ -67,14 +41,14 @@ private slots:
     }
     void cleanup()
     {
-        page.reset();
+        editor.close();
         AppDB::instance().close();
     }
 
     void openingShowsTheNoteAndWritesNothing()
     {
         NotePtr note = storedNote(QStringLiteral("标题"), QStringLiteral("abc\ndef"));
-        MarkdownEditorWrapWidget &p = open(note);
+        MarkdownEditorWrapWidget &p = editor.open(*note);
         QSignalSpy saved(p.saver(), &NoteSaver::saved);
         QSignalSpy edited(&p, &MarkdownEditorWrapWidget::noteEdited);
         QCoreApplication::processEvents();
@@ -85,12 +59,12 @@ private slots:
         QCOMPARE(saved.count(), 0);
         QCOMPARE(edited.count(), 0);
         QVERIFY(!p.editor()->hasCursor());
-        QCOMPARE(*stored(note->id), *note);
+        QCOMPARE(*readNote(note->id), *note);
     }
 
     void emptyFieldsShowTheirHints()
     {
-        MarkdownEditorWrapWidget &p = open(storedNote(QString(), QString()));
+        MarkdownEditorWrapWidget &p = editor.open(*storedNote(QString(), QString()));
         QCOMPARE(p.titleField()->placeholderText(), QStringLiteral("日记标题"));
         QCOMPARE(p.editor()->placeholderText(), QStringLiteral("日记内容"));
         QVERIFY(p.titleField()->font().bold());
@@ -100,7 +74,7 @@ private slots:
     void typingACharacterWritesOnceWithTheNewContent()
     {
         NotePtr note = storedNote(QStringLiteral("t"), QStringLiteral("abc"));
-        MarkdownEditorWrapWidget &p = open(note);
+        MarkdownEditorWrapWidget &p = editor.open(*note);
         QSignalSpy saved(p.saver(), &NoteSaver::saved);
         QSignalSpy edited(&p, &MarkdownEditorWrapWidget::noteEdited);
 
@@ -111,13 +85,13 @@ private slots:
         QCOMPARE(saved.first().first().toBool(), false);
         QCOMPARE(edited.count(), 1);
         QCOMPARE(edited.first().first().toLongLong(), note->id);
-        QCOMPARE(stored(note->id)->content, QStringLiteral("abcx"));
+        QCOMPARE(readNote(note->id)->content, QStringLiteral("abcx"));
     }
 
     void cursorMovesAndSelectionsWriteNothing()
     {
         NotePtr note = storedNote(QStringLiteral("t"), QStringLiteral("abc def"));
-        MarkdownEditorWrapWidget &p = open(note);
+        MarkdownEditorWrapWidget &p = editor.open(*note);
         QSignalSpy saved(p.saver(), &NoteSaver::saved);
 
         QTest::keyClick(p.editor(), Qt::Key_Left);
@@ -128,13 +102,13 @@ private slots:
         QTest::keyClick(p.titleField(), Qt::Key_Left, Qt::ShiftModifier);
 
         QCOMPARE(saved.count(), 0);
-        QCOMPARE(*stored(note->id), *note);
+        QCOMPARE(*readNote(note->id), *note);
     }
 
     void titleEditsWriteTheTitle()
     {
         NotePtr note = storedNote(QStringLiteral("ab"), QStringLiteral("body"));
-        MarkdownEditorWrapWidget &p = open(note);
+        MarkdownEditorWrapWidget &p = editor.open(*note);
         QSignalSpy saved(p.saver(), &NoteSaver::saved);
 
         QTest::keyClick(p.titleField(), Qt::Key_End);
@@ -144,7 +118,7 @@ private slots:
 
         QCOMPARE(saved.count(), 3);
         QCOMPARE(p.note()->title, QStringLiteral("a"));
-        const Note row = *stored(note->id);
+        const Note row = *readNote(note->id);
         QCOMPARE(row.title, QStringLiteral("a"));
         QCOMPARE(row.content, QStringLiteral("body"));
     }
@@ -153,7 +127,7 @@ private slots:
     void returnInTheTitleMovesToTheBody()
     {
         NotePtr note = storedNote(QStringLiteral("ab"), QStringLiteral("body"));
-        MarkdownEditorWrapWidget &p = open(note);
+        MarkdownEditorWrapWidget &p = editor.open(*note);
         p.window()->activateWindow();
         p.titleField()->setFocus();
         QTRY_VERIFY(p.titleField()->hasFocus());
@@ -161,36 +135,36 @@ private slots:
         QTest::keyClick(p.titleField(), Qt::Key_Return);
 
         QTRY_VERIFY(p.editor()->hasFocus());
-        QCOMPARE(stored(note->id)->title, QStringLiteral("ab"));
+        QCOMPARE(readNote(note->id)->title, QStringLiteral("ab"));
     }
 
     // Writes are not awaited; many quick ones still land in the order they were made.
     void quickChangesLandInOrder()
     {
         NotePtr note = storedNote(QStringLiteral("t"), QString());
-        MarkdownEditorWrapWidget &p = open(note);
+        MarkdownEditorWrapWidget &p = editor.open(*note);
         QTest::keyClicks(p.editor(), QStringLiteral("hello world"));
         QTest::keyClick(p.editor(), Qt::Key_Backspace);
-        QCOMPARE(stored(note->id)->content, QStringLiteral("hello worl"));
+        QCOMPARE(readNote(note->id)->content, QStringLiteral("hello worl"));
     }
 
     void noBreakSpacesSurviveAnEdit()
     {
         const QString content = QStringLiteral("a") + QChar(QChar::Nbsp) + QStringLiteral("b");
         NotePtr note = storedNote(QStringLiteral("t"), content);
-        MarkdownEditorWrapWidget &p = open(note);
+        MarkdownEditorWrapWidget &p = editor.open(*note);
         QTest::keyClick(p.editor(), Qt::Key_C);
-        QCOMPARE(stored(note->id)->content, content + QStringLiteral("c"));
+        QCOMPARE(readNote(note->id)->content, content + QStringLiteral("c"));
     }
 
     void aNoteWithoutRowIsStoredOnItsFirstChange()
     {
-        auto note = std::make_shared<Note>(makeNote(2000, QString(), QString()));
-        MarkdownEditorWrapWidget &p = open(note, false);
+        auto note = std::make_shared<Note>(seedNote({.id = 2000}));
+        MarkdownEditorWrapWidget &p = editor.open(*note, false);
         QSignalSpy created(p.saver(), &NoteSaver::created);
         QSignalSpy saved(p.saver(), &NoteSaver::saved);
         QCoreApplication::processEvents();
-        QVERIFY(!stored(note->id));
+        QVERIFY(!readNote(note->id));
 
         QTest::keyClick(p.editor(), Qt::Key_A);
         QCOMPARE(created.count(), 1);
@@ -202,7 +176,7 @@ private slots:
         QCOMPARE(saved.count(), 3);
         QCOMPARE(saved.at(0).first().toBool(), true);
         QCOMPARE(saved.at(1).first().toBool(), false);
-        const Note row = *stored(note->id);
+        const Note row = *readNote(note->id);
         QCOMPARE(row.content, QStringLiteral("ab"));
         QCOMPARE(row.title, QStringLiteral("t"));
         QCOMPARE(awaitFuture(dao().getByTimeDesc()).size(), 1);
@@ -210,11 +184,11 @@ private slots:
 
     void aNoteWithoutRowThatIsOnlyOpenedStaysUnstored()
     {
-        auto note = std::make_shared<Note>(makeNote(2000, QString(), QString()));
-        MarkdownEditorWrapWidget &p = open(note, false);
+        auto note = std::make_shared<Note>(seedNote({.id = 2000}));
+        MarkdownEditorWrapWidget &p = editor.open(*note, false);
         QSignalSpy created(p.saver(), &NoteSaver::created);
         QTest::keyClick(p.editor(), Qt::Key_Left);
-        page.reset();
+        editor.close();
         QCOMPARE(created.count(), 0);
         QVERIFY(awaitFuture(dao().getByTimeDesc()).isEmpty());
     }
@@ -232,7 +206,7 @@ private slots:
     void modeSwitchShowsThePreviewAndBack()
     {
         NotePtr note = storedNote(QStringLiteral("t"), QStringLiteral("**abc** ![](assets:///image/a.png)"));
-        MarkdownEditorWrapWidget &p = open(note);
+        MarkdownEditorWrapWidget &p = editor.open(*note);
         QSignalSpy saved(p.saver(), &NoteSaver::saved);
         QTest::mouseClick(p.editor()->viewport(), Qt::LeftButton);
         QVERIFY(p.editor()->hasCursor());
@@ -262,14 +236,14 @@ private slots:
     void toolbarChangesInPreviewModeAreWritten()
     {
         NotePtr note = storedNote(QStringLiteral("t"), QStringLiteral("abc"));
-        MarkdownEditorWrapWidget &p = open(note);
+        MarkdownEditorWrapWidget &p = editor.open(*note);
         QTest::mouseClick(p.editor()->viewport(), Qt::LeftButton);
         QTest::mouseClick(p.modeSwitch(), Qt::LeftButton);
         QWidget *before = p.preview();
         QVERIFY(p.toolBar()->addPicture(QStringLiteral("https://example.org/p.png")));
         QVERIFY(p.preview());
         QVERIFY(p.preview() != before);
-        QCOMPARE(stored(note->id)->content, QStringLiteral("abc\n\n ![](https://example.org/p.png)"));
+        QCOMPARE(readNote(note->id)->content, QStringLiteral("abc\n\n ![](https://example.org/p.png)"));
     }
 
     // The mood, weather, time and place controls write with an update, which finds no row for a
@@ -284,8 +258,8 @@ private slots:
     void pickerChangesStoreANoteWithoutRow()
     {
         QFETCH(QString, source);
-        auto note = std::make_shared<Note>(makeNote(3000, QString(), QString()));
-        MarkdownEditorWrapWidget &p = open(note, false);
+        auto note = std::make_shared<Note>(seedNote({.id = 3000}));
+        MarkdownEditorWrapWidget &p = editor.open(*note, false);
         QSignalSpy created(p.saver(), &NoteSaver::created);
         QSignalSpy edited(&p, &MarkdownEditorWrapWidget::noteEdited);
         auto *topBar = p.findChild<EditorTopBarRight *>();
@@ -306,7 +280,7 @@ private slots:
 
         QCOMPARE(created.count(), 1);
         QCOMPARE(edited.count(), 2);
-        const Note row = *stored(note->id);
+        const Note row = *readNote(note->id);
         QCOMPARE(row.mood, QStringLiteral("MOOD_SAD"));
         QCOMPARE(row.location, QStringLiteral("海边"));
     }
@@ -314,7 +288,7 @@ private slots:
     void pickerChangesOfAStoredNoteAreNotInsertedAgain()
     {
         NotePtr note = storedNote(QStringLiteral("t"), QStringLiteral("abc"));
-        MarkdownEditorWrapWidget &p = open(note);
+        MarkdownEditorWrapWidget &p = editor.open(*note);
         QSignalSpy created(p.saver(), &NoteSaver::created);
         QSignalSpy saved(p.saver(), &NoteSaver::saved);
         QSignalSpy edited(&p, &MarkdownEditorWrapWidget::noteEdited);
@@ -327,11 +301,11 @@ private slots:
     void anotherPageForTheSameNoteSeesItsChanges()
     {
         NotePtr note = storedNote(QStringLiteral("t"), QStringLiteral("abc"));
-        open(note);
-        QTest::keyClick(page->editor(), Qt::Key_D);
-        page.reset();
+        editor.open(*note);
+        QTest::keyClick(editor.page()->editor(), Qt::Key_D);
+        editor.close();
         // Opened again from the store, as a list hands it out.
-        MarkdownEditorWrapWidget &again = open(std::make_shared<Note>(*stored(note->id)));
+        MarkdownEditorWrapWidget &again = editor.open(*readNote(note->id));
         QCOMPARE(again.editor()->text(), QStringLiteral("abcd"));
     }
 };

@@ -2,6 +2,7 @@
 #include "dao/database/db_worker.h"
 #include "dao/note_dao.h"
 #include "support/fake_platform.h"
+#include "support/note_seed.h"
 #include "support/log_capture.h"
 #include "utils/await.h"
 #include "utils/date_util.h"
@@ -56,23 +57,13 @@ class TestEditorPickers : public QObject {
     QByteArray savedZone;
     bool hadZone = false;
 
-    NoteDao &dao() { return AppDB::instance().noteDao(); }
-
     NotePtr storedNote()
     {
-        auto note = std::make_shared<Note>();
-        note->title = QStringLiteral("title");
-        note->time = QDateTime(QDate(2023, 7, 1), QTime(15, 30), Qt::UTC).toMSecsSinceEpoch();
-        awaitFuture(dao().insert(*note));
-        return note;
-    }
-
-    Note readBack(qint64 id)
-    {
-        for (const Note &n : awaitFuture(dao().getByTimeDesc()))
-            if (n.id == id)
-                return n;
-        return Note(Note::Blank{});
+        Note note;
+        note.title = QStringLiteral("title");
+        note.time = QDateTime(QDate(2023, 7, 1), QTime(15, 30), Qt::UTC).toMSecsSinceEpoch();
+        storeNotes({note});
+        return std::make_shared<Note>(note);
     }
 
 private slots:
@@ -187,7 +178,7 @@ private slots:
             QCOMPARE(note->weatherLevel, 0);
             QCOMPARE(bar.weatherIcon(), EditorTopBarRight(std::make_shared<Note>(fresh)).weatherIcon());
         }
-        const Note stored = readBack(note->id); // reads queue behind the write
+        const Note stored = readNote(note->id).value(); // reads queue behind the write
         QCOMPARE(stored.mood, note->mood);
         QCOMPARE(stored.moodLevel, note->moodLevel);
         QCOMPARE(stored.weather, note->weather);
@@ -447,7 +438,7 @@ private slots:
         QCOMPARE(local.date(), QDate(2024, 3, 5));
         QCOMPARE(local.time(), QTime(0, 0));
         QCOMPARE(DateUtil::getTimeText(note->time), QStringLiteral("2024/03/05"));
-        QCOMPARE(readBack(note->id).time, note->time); // written before the signal
+        QCOMPARE(readNote(note->id).value().time, note->time); // written before the signal
     }
 
     void failedTimeWriteIsNotAnnounced()
@@ -516,7 +507,7 @@ private slots:
 
         QCOMPARE(note->location, QString());
         QCOMPARE(row.shownText(), QStringLiteral("未设置地址"));
-        QCOMPARE(readBack(note->id).location, QString());
+        QCOMPARE(readNote(note->id).value().location, QString());
     }
 };
 

@@ -1,7 +1,9 @@
 #include "app_proxy/app_path.h"
 #include "dao/app_db.h"
 #include "dao/note_dao.h"
+#include "support/editor_fixture.h"
 #include "support/fake_platform.h"
+#include "support/note_seed.h"
 #include "widget/common/note_list/note_picture.h"
 #include "utils/await.h"
 #include "widget/common/editor/markdown_editor.h"
@@ -37,30 +39,20 @@ const QString kTable = QStringLiteral(
 // The Markdown toolbar on a real editor page and database.
 class TestMarkdownToolbar : public QObject {
     Q_OBJECT
-    std::unique_ptr<MarkdownEditorWrapWidget> page;
-    NotePtr note;
+    EditorFixture fixture;
     FakePlatform *platform = nullptr;
     std::unique_ptr<QTemporaryDir> files;
 
-    MarkdownEditor *editor() { return page->editor(); }
+    MarkdownEditorWrapWidget *page() const { return fixture.page(); }
+    MarkdownEditor *editor() { return page()->editor(); }
 
     QString storedContent()
     {
-        for (const Note &n : awaitFuture(AppDB::instance().noteDao().getByTimeDesc()))
-            if (n.id == note->id)
-                return n.content;
-        return QStringLiteral("<missing>");
+        const std::optional<Note> stored = readNote(page()->note()->id);
+        return stored ? stored->content : QStringLiteral("<missing>");
     }
 
-    void open(const QString &content)
-    {
-        note = std::make_shared<Note>();
-        note->content = content;
-        awaitFuture(AppDB::instance().noteDao().insert(*note));
-        page = std::make_unique<MarkdownEditorWrapWidget>(*note, true);
-        page->resize(800, 700);
-        page->show();
-    }
+    void open(const QString &content) { fixture.openStored(QString(), content); }
 
     // What a user does: click into the body, then select [anchor, position].
     void placeCursor(int anchor, int position)
@@ -74,7 +66,7 @@ class TestMarkdownToolbar : public QObject {
 
     void press(const QString &button)
     {
-        auto *b = page->toolBar()->findChild<QToolButton *>(button + QStringLiteral("Button"));
+        auto *b = page()->toolBar()->findChild<QToolButton *>(button + QStringLiteral("Button"));
         QVERIFY2(b, qPrintable(button));
         QTest::mouseClick(b, Qt::LeftButton);
     }
@@ -82,7 +74,7 @@ class TestMarkdownToolbar : public QObject {
     QDialog *openPictureDialog()
     {
         press(QStringLiteral("picture"));
-        auto *dialog = page->toolBar()->findChild<QDialog *>();
+        auto *dialog = page()->toolBar()->findChild<QDialog *>();
         if (dialog)
             dialog->setObjectName(QStringLiteral("pictureDialog"));
         return dialog;
@@ -112,8 +104,7 @@ private slots:
     }
     void cleanup()
     {
-        page.reset();
-        note.reset();
+        fixture.close();
         files.reset();
         AppDB::instance().close();
     }
@@ -121,7 +112,7 @@ private slots:
     void toolbarLayout()
     {
         open(QString());
-        MarkdownToolBar *bar = page->toolBar();
+        MarkdownToolBar *bar = page()->toolBar();
         QCOMPARE(bar->height(), 50);
         const QStringList order{"bold", "strike", "picture", "task", "taskDone", "link", "table"};
         int lastRight = -1;
@@ -184,11 +175,11 @@ private slots:
 
         open(body);
         placeCursor(anchor, position);
-        QSignalSpy saved(page->saver(), &NoteSaver::saved);
+        QSignalSpy saved(page()->saver(), &NoteSaver::saved);
         press(button);
 
         QCOMPARE(editor()->text(), expected);
-        QCOMPARE(page->note()->content, expected);
+        QCOMPARE(page()->note()->content, expected);
         QCOMPARE(saved.count(), 1);
         QCOMPARE(editor()->textCursor().position(), cursor);
         QVERIFY(!editor()->textCursor().hasSelection());
@@ -215,7 +206,7 @@ private slots:
     {
         QFETCH(QString, button);
         open(QStringLiteral("abc"));
-        QSignalSpy saved(page->saver(), &NoteSaver::saved);
+        QSignalSpy saved(page()->saver(), &NoteSaver::saved);
         press(button);
         QCOMPARE(editor()->text(), QStringLiteral("abc"));
         QCOMPARE(saved.count(), 0);
@@ -246,7 +237,7 @@ private slots:
     void pictureAfterATableIsNotATableRow()
     {
         open(QStringLiteral("| a | b |\n| - | - |\n| 1 | 2 |"));
-        QVERIFY(page->toolBar()->addPicture(QStringLiteral("https://example.org/p.png")));
+        QVERIFY(page()->toolBar()->addPicture(QStringLiteral("https://example.org/p.png")));
         QCOMPARE(storedContent(), QStringLiteral("| a | b |\n| - | - |\n| 1 | 2 |\n\n ![](https://example.org/p.png)"));
     }
 
@@ -265,7 +256,7 @@ private slots:
         const QString source = files->filePath(name);
         writeFile(source, "picture");
         open(QString());
-        QVERIFY(page->toolBar()->addPicture(source));
+        QVERIFY(page()->toolBar()->addPicture(source));
         const QString body = QStringLiteral("\n ![](") + target + QLatin1Char(')');
         QCOMPARE(storedContent(), body);
         // The card finds the same file the link names.
@@ -346,7 +337,7 @@ private slots:
         open(QString());
         const QString inFolder = AppAssetPath::getImage() + QStringLiteral("a.png");
         writeFile(inFolder, "kept bytes");
-        QVERIFY(page->toolBar()->addPicture(AppPath::getAssetsDir() + spelling));
+        QVERIFY(page()->toolBar()->addPicture(AppPath::getAssetsDir() + spelling));
         QCOMPARE(readFile(inFolder), QByteArray("kept bytes"));
         QCOMPARE(storedContent(), QStringLiteral("\n ![](assets:///image/a.png)"));
     }
@@ -358,8 +349,8 @@ private slots:
         writeFile(first, "first");
         writeFile(second, "second, longer");
         open(QString());
-        QVERIFY(page->toolBar()->addPicture(first));
-        QVERIFY(page->toolBar()->addPicture(second));
+        QVERIFY(page()->toolBar()->addPicture(first));
+        QVERIFY(page()->toolBar()->addPicture(second));
         QCOMPARE(readFile(AppAssetPath::getImage() + QStringLiteral("a.png")), QByteArray("second, longer"));
         QCOMPARE(storedContent(), QStringLiteral("\n ![](assets:///image/a.png)\n\n ![](assets:///image/a.png)"));
     }
@@ -377,7 +368,7 @@ private slots:
         if (path == QStringLiteral("<files>"))
             path = files->path();
         open(QStringLiteral("abc"));
-        QSignalSpy saved(page->saver(), &NoteSaver::saved);
+        QSignalSpy saved(page()->saver(), &NoteSaver::saved);
         QPointer<QDialog> dialog = openPictureDialog();
         submitLink(dialog, path);
         QVERIFY(dialog && dialog->isVisible());
@@ -394,7 +385,7 @@ private slots:
         writeFile(text, "words");
         platform->scriptedFiles = {{text}, {}};
         open(QStringLiteral("abc"));
-        QSignalSpy saved(page->saver(), &NoteSaver::saved);
+        QSignalSpy saved(page()->saver(), &NoteSaver::saved);
         QPointer<QDialog> dialog = openPictureDialog();
         QTest::mouseClick(button(dialog, QStringLiteral("本地图片")), Qt::LeftButton); // a text file
         QTest::mouseClick(button(dialog, QStringLiteral("本地图片")), Qt::LeftButton); // cancelled

@@ -5,6 +5,7 @@
 #include "dao/category_dao.h"
 #include "dao/note_dao.h"
 #include "support/fake_platform.h"
+#include "support/note_seed.h"
 #include "utils/await.h"
 #include "utils/snake_util.h"
 #include "widget/common/note_list/note_card_delegate.h"
@@ -27,29 +28,7 @@
 namespace {
 Note makeNote(qint64 id, QString title, int isRemove = 0, qint64 categoryId = -1)
 {
-    Note n;
-    n.id = id;
-    n.time = id;
-    n.title = std::move(title);
-    n.isRemove = isRemove;
-    n.categoryId = categoryId;
-    return n;
-}
-
-QList<qint64> ids(const QList<NoteRef> &notes)
-{
-    QList<qint64> out;
-    for (const NoteRef &n : notes)
-        out << n->id;
-    return out;
-}
-
-QList<qint64> ids(const QList<Note> &notes)
-{
-    QList<qint64> out;
-    for (const Note &n : notes)
-        out << n.id;
-    return out;
+    return seedNote({.id = id, .title = title, .isRemove = isRemove, .categoryId = categoryId});
 }
 
 struct Selection {
@@ -67,17 +46,12 @@ class TestNoteList : public QObject {
 
     NoteDao &dao() { return AppDB::instance().noteDao(); }
 
-    void store(const QList<Note> &notes)
-    {
-        for (const Note &n : notes)
-            awaitFuture(dao().insert(n));
-    }
 
     // A list over `notes` (stored as well), `type` and an optional category.
     NoteListWidget &makeList(int type, const QList<Note> &notes, std::optional<qint64> categoryId = {},
                              QString title = QStringLiteral("全部日记"))
     {
-        store(notes);
+        storeNotes(notes);
         NoteListWrap wrap;
         wrap.titleInfo->listType = type;
         wrap.titleInfo->categoryId = categoryId;
@@ -225,7 +199,7 @@ private slots:
         QCOMPARE(l.model()->rowCount(), count - 1);
         QCOMPARE(l.model()->rowOfId(victim), -1);
         QCOMPARE(l.isShowingEmpty(), count == 1);
-        const QList<qint64> trash = ids(awaitFuture(dao().getTrash()));
+        const QList<qint64> trash = noteIds(awaitFuture(dao().getTrash()));
         QCOMPARE(trash.contains(victim), rowKept);
         QCOMPARE(trash.size(), listType == NoteTitleInfo::Trash ? count - 1 : 1);
     }
@@ -233,13 +207,13 @@ private slots:
     void trashCardsOfferRestoreFirst()
     {
         NoteListWidget &l = makeList(300, {makeNote(2, "b", 1, 5), makeNote(1, "a", 1, 5)});
-        QCOMPARE(ids(l.model()->notes()), (QList<qint64>{1, 2})); // the trash in table order
+        QCOMPARE(noteIds(l.model()->notes()), (QList<qint64>{1, 2})); // the trash in table order
         answers << 0; // "恢复"
         rightClick(0);
         QTRY_COMPARE(l.model()->rowCount(), 1);
         QCOMPARE(menus[0], QStringList({"恢复", "删除", "修改分类"}));
-        QCOMPARE(ids(awaitFuture(dao().getByCategory(5))), QList<qint64>{1}); // back with its category
-        QCOMPARE(ids(awaitFuture(dao().getTrash())), QList<qint64>{2});
+        QCOMPARE(noteIds(awaitFuture(dao().getByCategory(5))), QList<qint64>{1}); // back with its category
+        QCOMPARE(noteIds(awaitFuture(dao().getTrash())), QList<qint64>{2});
         QCOMPARE(SnakeUtil::currentMessage(&l), QStringLiteral("已恢复"));
     }
 
@@ -276,11 +250,11 @@ private slots:
         auto *undo = l.window()->findChild<QPushButton *>(QStringLiteral("snakeAction"));
         QVERIFY(undo && undo->isVisible());
         QCOMPARE(undo->text(), QStringLiteral("撤销"));
-        QCOMPARE(ids(awaitFuture(dao().getTrash())), QList<qint64>{2});
+        QCOMPARE(noteIds(awaitFuture(dao().getTrash())), QList<qint64>{2});
 
         undo->click();
         QTRY_COMPARE(l.model()->rowCount(), 3);
-        QCOMPARE(ids(l.model()->notes()), (QList<qint64>{3, 2, 1}));
+        QCOMPARE(noteIds(l.model()->notes()), (QList<qint64>{3, 2, 1}));
         QTRY_COMPARE(l.selectedPosition(), 1);
         QVERIFY(awaitFuture(dao().getTrash()).isEmpty());
         QVERIFY(!undo->isVisible());
@@ -292,7 +266,7 @@ private slots:
         QWidget window;
         window.resize(800, 600);
         const QList<Note> notes{makeNote(2, "b"), makeNote(1, "a")};
-        store(notes);
+        storeNotes(notes);
         NoteListWrap wrap;
         wrap.titleInfo->listType = NoteTitleInfo::All;
         auto *page = new NoteListWidget(wrap, &window);
@@ -307,7 +281,7 @@ private slots:
         QVERIFY(!undo->isVisible());
         undo->click(); // a press that was already on its way
         QTest::qWait(0);
-        QCOMPARE(ids(awaitFuture(dao().getTrash())), QList<qint64>{2});
+        QCOMPARE(noteIds(awaitFuture(dao().getTrash())), QList<qint64>{2});
     }
 
     // Whenever the list is replaced, the highlight and the open note stay one.
@@ -319,7 +293,7 @@ private slots:
         l.actionCallback(QVariant::fromValue(SearchInfo{}), NoteAction::OpenSearch);
 
         l.actionCallback(QVariant::fromValue(SearchInfo{QStringLiteral("apple"), {}, {}}), NoteAction::Search);
-        QTRY_COMPARE(ids(l.model()->notes()), (QList<qint64>{1, 3}));
+        QTRY_COMPARE(noteIds(l.model()->notes()), (QList<qint64>{1, 3}));
         QTRY_COMPARE(l.selectedPosition(), 0);
         QVERIFY(selections.isEmpty()); // still open, nothing to switch
 
@@ -394,7 +368,7 @@ private slots:
         QCOMPARE(l.selectedPosition(), 0);
         QCOMPARE(selections[0].note->id, added->id);
         const QList<Note> stored = awaitFuture(dao().noteRepository.all());
-        QVERIFY(ids(stored).contains(added->id));
+        QVERIFY(noteIds(stored).contains(added->id));
     }
 
     void shortcuts_data()
@@ -437,7 +411,7 @@ private slots:
         QFETCH(QList<qint64>, found);
         QFETCH(QList<qint64>, restored);
         const QList<Note> notes{makeNote(3, "apple tart"), makeNote(2, "banana", 0, 5), makeNote(1, "apple pie", 0, 5)};
-        store({makeNote(4, "apple old", 1, 5)});
+        storeNotes({makeNote(4, "apple old", 1, 5)});
         NoteListWidget &l = makeList(listType, notes, listType == 400 ? std::optional<qint64>(5) : std::nullopt);
 
         l.actionCallback(QVariant::fromValue(SearchInfo{}), NoteAction::OpenSearch);
@@ -446,12 +420,12 @@ private slots:
         QCOMPARE(l.model()->rowCount(), listType == 400 ? 2 : 3); // the cards stay as they are
 
         l.actionCallback(QVariant::fromValue(SearchInfo{QStringLiteral("apple"), {}, {}}), NoteAction::Search);
-        QTRY_COMPARE(ids(l.model()->notes()), found);
+        QTRY_COMPARE(noteIds(l.model()->notes()), found);
         // The cards of the result mark the searched words, the full list again does not.
         QCOMPARE(l.model()->index(0).data(NoteListModel::HighlightRole).toString(), QStringLiteral("apple"));
 
         l.actionCallback(QVariant::fromValue(SearchInfo{}), NoteAction::CancelSearch);
-        QTRY_COMPARE(ids(l.model()->notes()), restored);
+        QTRY_COMPARE(noteIds(l.model()->notes()), restored);
         QVERIFY(l.model()->index(0).data(NoteListModel::HighlightRole).toString().isEmpty());
         QCOMPARE(l.wrap().titleInfo->listType, listType);
         QCOMPARE(l.titleRoute()->shownType(), listType);
@@ -485,11 +459,11 @@ private slots:
     void cleanAllEmptiesTheTrash()
     {
         NoteListWidget &l = makeList(300, {makeNote(3, "c", 1), makeNote(2, "b", 1), makeNote(1, "a", 1)});
-        store({makeNote(9, "live")});
+        storeNotes({makeNote(9, "live")});
         l.actionCallback(QVariantList(), NoteAction::CleanAll);
         QTRY_VERIFY(l.isShowingEmpty());
         QCOMPARE(l.model()->rowCount(), 0);
-        QCOMPARE(ids(awaitFuture(dao().noteRepository.all())), QList<qint64>{9});
+        QCOMPARE(noteIds(awaitFuture(dao().noteRepository.all())), QList<qint64>{9});
     }
 
     void picturesLoadOnlyForPaintedCards()

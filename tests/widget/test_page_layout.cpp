@@ -5,8 +5,8 @@
 #include "dao/app_db.h"
 #include "dao/deva_diru.h"
 #include "dao/note_dao.h"
-#include "my_app.h"
 #include "provider/setting_provider.h"
+#include "support/app_window.h"
 #include "support/fake_platform.h"
 #include "support/layout_check.h"
 #include "utils/await.h"
@@ -34,19 +34,17 @@
 
 class TestPageLayout : public QObject {
     Q_OBJECT
-    std::unique_ptr<QMainWindow> window;
+    AppWindow app;
     FakePlatform *platform = nullptr;
     QTemporaryDir out;
 
-    HomePage *home() { return static_cast<MyApp *>(window->centralWidget())->homePage(); }
+    HomePage *home() { return app.home(); }
+    QMainWindow *window() { return app.window(); }
 
     void start(bool wide)
     {
-        window = std::make_unique<QMainWindow>();
-        window->resize(1400, 800);
-        QCOMPARE(AppMain::start(*window), 0);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QCOMPARE(app.start(), 0);
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
         QTest::qWait(20); // the home page's after-first-frame work (it reads the stored panel style)
         SettingProvider::of(home())->setHomePanelExpand(wide ? 1 : 0);
         QTRY_COMPARE(home()->panel()->width(), wide ? 264 : 71);
@@ -68,14 +66,14 @@ class TestPageLayout : public QObject {
     // The bar, when shown, lies beside the panel and leaves its account entries free.
     void checkBarBesidePanel()
     {
-        auto *bar = window->findChild<QLabel *>(QStringLiteral("snakeBar"));
+        auto *bar = window()->findChild<QLabel *>(QStringLiteral("snakeBar"));
         QVERIFY(bar && bar->isVisible());
-        const QRect barRect(bar->mapTo(window.get(), QPoint(0, 0)), bar->size());
+        const QRect barRect(bar->mapTo(window(), QPoint(0, 0)), bar->size());
         NavPanel *panel = home()->panel();
-        const QRect panelRect(panel->mapTo(window.get(), QPoint(0, 0)), panel->size());
+        const QRect panelRect(panel->mapTo(window(), QPoint(0, 0)), panel->size());
         QVERIFY2(!barRect.intersects(panelRect), qPrintable(QStringLiteral("bar %1,%2 %3x%4").arg(barRect.x()).arg(barRect.y())
                                                                 .arg(barRect.width()).arg(barRect.height())));
-        QCOMPARE(barRect.bottom(), window->centralWidget()->mapTo(window.get(), QPoint(0, window->centralWidget()->height() - 1)).y());
+        QCOMPARE(barRect.bottom(), window()->centralWidget()->mapTo(window(), QPoint(0, window()->centralWidget()->height() - 1)).y());
     }
 
 private slots:
@@ -89,10 +87,7 @@ private slots:
     {
         // No chain may outlive its test.
         QTRY_VERIFY_WITH_TIMEOUT(!BaseCloudManager::anyRunning(), 60000);
-        if (window)
-            delete window->takeCentralWidget();
-        window.reset();
-        AppMain::stop();
+        app.stop();
     }
 
     void cloudCardsKeepTheirContent_data()
@@ -171,7 +166,7 @@ private slots:
         home()->getItemFunctions(HomePage::Page::Statistics);
         auto *page = qobject_cast<StatisticsWidget *>(home()->contentPage());
         QVERIFY(page);
-        QTRY_COMPARE_WITH_TIMEOUT(page->completedLoads(), 5, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(page->completedLoads(), 1, 30000);
         QTest::qWait(0);
         const QStringList squeezed = squeezedWidgets(page->dayCard()) + squeezedWidgets(page->weekCard())
                                      + squeezedWidgets(page->feelingCard());

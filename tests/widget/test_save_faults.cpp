@@ -5,6 +5,7 @@
 #include "dao/note_dao.h"
 #include "platform/platform.h"
 #include "support/fake_platform.h"
+#include "support/note_seed.h"
 #include "support/small_disk.h"
 #include "utils/await.h"
 #include "utils/snake_util.h"
@@ -38,14 +39,6 @@ class TestSaveFaults : public QObject {
     std::unique_ptr<SmallDisk> disk;
 
     NoteDao &dao() { return AppDB::instance().noteDao(); }
-
-    std::optional<Note> stored(qint64 id)
-    {
-        for (const Note &n : awaitFuture(dao().getByTimeDesc()))
-            if (n.id == id)
-                return n;
-        return std::nullopt;
-    }
 
     MarkdownEditorWrapWidget &open(const NotePtr &note, bool hasRow)
     {
@@ -131,14 +124,14 @@ private slots:
         // The bar stays while the fault lasts, past a transient message's time.
         QTest::qWait(SnakeUtil::kDisplayMs + 300);
         QCOMPARE(SnakeUtil::currentMessage(&p), message);
-        QVERIFY(!stored(note->id) || stored(note->id)->content != p.note()->content);
+        QVERIFY(!readNote(note->id) || readNote(note->id)->content != p.note()->content);
 
         // Nothing more is typed: the retry alone writes the text once the fault clears.
         clear(fault);
         QTRY_VERIFY_WITH_TIMEOUT(!p.saver()->isUnsaved(), NoteSaver::kRetryMs * 3);
         QCOMPARE(SnakeUtil::currentMessage(&p), QString());
         QVERIFY(!NoteSaver::anyFailed());
-        QCOMPARE(stored(note->id)->content, p.note()->content);
+        QCOMPARE(readNote(note->id)->content, p.note()->content);
         QCOMPARE(created.count(), hasRow ? 0 : 1);
         QCOMPARE(awaitFuture(dao().getByTimeDesc()).size(), 1);
     }
@@ -159,7 +152,7 @@ private slots:
 
         setQueryOnly(false);
         QTRY_VERIFY_WITH_TIMEOUT(!NoteSaver::anyFailed(), NoteSaver::kRetryMs * 3);
-        QCOMPARE(stored(note->id)->content, QStringLiteral("kept"));
+        QCOMPARE(readNote(note->id)->content, QStringLiteral("kept"));
     }
 
     void closingAsksOnlyWhileAChangeFailed()
@@ -207,7 +200,7 @@ private slots:
         }
         QVERIFY(AppDB::instance().shutdown(30000));
         awaitFuture(AppDB::instance().open());
-        QCOMPARE(stored(note.id)->content, QStringLiteral("version 299"));
+        QCOMPARE(readNote(note.id)->content, QStringLiteral("version 299"));
     }
 };
 

@@ -2,14 +2,14 @@
 #include "config/app_config.h"
 #include "dao/app_db.h"
 #include "dao/deva_diru.h"
-#include "my_app.h"
 #include "provider/user_provider.h"
+#include "support/app_window.h"
 #include "support/fake_platform.h"
 #include "platform/platform.h"
 #include "utils/report_util.h"
 #include "utils/snake_util.h"
 #include "widget/about/about_widget.h"
-#include "widget/about/flow_row.h"
+#include "widget/common/flow_layout.h"
 #include "widget/feedback/feedback_widget.h"
 #include "widget/home/home_left_expand_widget.h"
 #include "widget/home/home_left_shrink_widget.h"
@@ -20,29 +20,17 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
-#include <QMainWindow>
 #include <QPushButton>
 #include <QTest>
 
 // The settings page inside the running app: panel style, sign-out, launch statistics, About.
 class TestSettingsPage : public QObject {
     Q_OBJECT
-    std::unique_ptr<QMainWindow> window;
+    AppWindow app;
 
-    HomePage *home() { return static_cast<MyApp *>(window->centralWidget())->homePage(); }
-    void start()
-    {
-        window = std::make_unique<QMainWindow>();
-        window->resize(1400, 800);
-        QCOMPARE(AppMain::start(*window), 0);
-        window->show();
-    }
-    void stop()
-    {
-        window.reset();
-        AppDB::instance().close();
-        DevaDiru::instance().close();
-    }
+    HomePage *home() { return app.home(); }
+    void start() { QCOMPARE(app.start(), 0); }
+    void stop() { app.stop(); }
     SettingWidget *openSettings()
     {
         home()->getItemFunctions(HomePage::Page::Settings);
@@ -139,7 +127,7 @@ private slots:
     void developerGridWrapsWhenNarrow()
     {
         QWidget host;
-        auto *flow = new FlowRow(&host, 30, 20);
+        auto *flow = new FlowLayout(&host, 30, 20);
         for (int i = 0; i < 5; ++i) {
             auto *w = new QWidget(&host);
             w->setFixedSize(120, 40);

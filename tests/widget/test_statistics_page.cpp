@@ -4,6 +4,7 @@
 #include "dao/deva_diru.h"
 #include "dao/note_dao.h"
 #include "support/fake_platform.h"
+#include "support/note_seed.h"
 #include "support/layout_check.h"
 #include "utils/await.h"
 #include "widget/statistics/circle_progress_widget.h"
@@ -26,6 +27,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSemaphore>
+#include <QSqlQuery>
 #include <QTest>
 #include <QToolButton>
 #include <ctime>
@@ -70,19 +72,14 @@ class TestStatisticsPage : public QObject {
 
     NoteDao &dao() { return AppDB::instance().noteDao(); }
     DevaDiru &settings() { return DevaDiru::instance(); }
-    void store(const QList<Note> &notes)
-    {
-        for (const Note &n : notes)
-            awaitFuture(dao().insert(n));
-    }
 
-    // A fresh page, shown, once its five loads have completed.
+    // A fresh page, shown, once its load has completed.
     StatisticsWidget *openPage()
     {
         page = std::make_unique<StatisticsWidget>();
         page->resize(1150, 800);
         page->show();
-        if (!QTest::qWaitForWindowExposed(page.get()) || !QTest::qWaitFor([&] { return page->completedLoads() == 5; }))
+        if (!QTest::qWaitForWindowExposed(page.get()) || !QTest::qWaitFor([&] { return page->completedLoads() == 1; }))
             return nullptr;
         return page.get();
     }
@@ -156,7 +153,7 @@ private slots:
         QVERIFY(page->chart()->findChild<QLabel *>(QStringLiteral("noData")));
         QVERIFY(!page->chart()->chartView());
         gate->release();
-        QTRY_COMPARE(page->completedLoads(), 5);
+        QTRY_COMPARE(page->completedLoads(), 1);
         QCOMPARE(page->dayCard()->ring()->text(), QStringLiteral("完成了0%"));
     }
 
@@ -180,7 +177,7 @@ private slots:
         QFETCH(QString, ring);
         QFETCH(QString, distance);
         settings().putDayGoal(goal);
-        store({note(at(2024, 3, 13, 9), written), note(at(2024, 3, 11, 9), 40), note(at(2024, 3, 5, 9), 60)});
+        storeNotes({note(at(2024, 3, 13, 9), written), note(at(2024, 3, 11, 9), 40), note(at(2024, 3, 5, 9), 60)});
         QVERIFY(openPage());
         QCOMPARE(page->dayCard()->ring()->text(), ring);
         QCOMPARE(page->dayCard()->goalText(), QStringLiteral("%1字").arg(goal));
@@ -229,7 +226,7 @@ private slots:
         QList<Note> notes;
         for (int i = 0; i < moods.size(); ++i)
             notes << note(at(2024, 3, 13, 12) - qint64(i) * 86400000, 1, moods.at(i));
-        store(notes);
+        storeNotes(notes);
         QVERIFY(openPage());
         QCOMPARE(page->feelingCard()->shownPictures(), pictures);
     }
@@ -261,7 +258,7 @@ private slots:
 
     void goalDialogRefusesAndStores()
     {
-        store({note(at(2024, 3, 13, 9), 450)});
+        storeNotes({note(at(2024, 3, 13, 9), 450)});
         QVERIFY(openPage());
         QTest::mouseClick(page->dayCard()->editButton(), Qt::LeftButton);
         QDialog *dialog = StatisticsDialogUtil::openGoalDialog(page.get());
@@ -318,7 +315,7 @@ private slots:
         QFETCH(int, view);
         QFETCH(int, bars);
         QFETCH(QString, lastLabel);
-        store({note(at(2024, 3, 13, 9), 12), note(at(2023, 12, 1, 9), 30)});
+        storeNotes({note(at(2024, 3, 13, 9), 12), note(at(2023, 12, 1, 9), 30)});
         QVERIFY(openPage());
         QCOMPARE(page->viewEntry(StatisticsWidget::Day)->text(), QStringLiteral("日视图"));
         QVERIFY(page->viewEntry(StatisticsWidget::Day)->styleSheet().contains(QStringLiteral("#7948ea")));
@@ -340,7 +337,7 @@ private slots:
 
     void barsAreRoundedAndGrowIn()
     {
-        store({note(at(2024, 3, 13, 9), 12)});
+        storeNotes({note(at(2024, 3, 13, 9), 12)});
         QVERIFY(openPage());
         QChart *chart = page->chart()->chartView()->chart();
         QCOMPARE(chart->animationOptions(), QChart::SeriesAnimations);
@@ -353,6 +350,57 @@ private slots:
             return n;
         };
         QTRY_COMPARE(rounded(), 30);
+    }
+
+    // The chart is made once; a view switch and a new showing replace its series.
+    void viewsReplaceTheSeriesOfOneChart()
+    {
+        storeNotes({note(at(2024, 3, 13, 9), 12)});
+        QVERIFY(openPage());
+        QChartView *view = page->chart()->chartView();
+        QChart *chart = view->chart();
+        QCOMPARE(chart->series().size(), 1);
+        page->selectView(StatisticsWidget::Year);
+        QTRY_COMPARE(page->selectedView(), int(StatisticsWidget::Year));
+        QCOMPARE(page->chart()->chartView(), view);
+        QCOMPARE(view->chart(), chart);
+        QCOMPARE(chart->series().size(), 1);
+        QCOMPARE(barLabels().last(), QStringLiteral("2024年"));
+        page->reload();
+        QCOMPARE(page->selectedView(), int(StatisticsWidget::Day));
+        QTRY_COMPARE(page->completedLoads(), 3);
+        QCOMPARE(view->chart(), chart);
+        QCOMPARE(chart->series().size(), 1);
+        QCOMPARE(barLabels().size(), 30);
+        QCOMPARE(barValues().last(), 12.0);
+    }
+
+    // A load that fails says why on the page and leaves the figures as they were; the next load
+    // that works takes the line away.
+    void failedLoadSaysWhyOnThePage()
+    {
+        storeNotes({note(at(2024, 3, 13, 9), 450)});
+        QVERIFY(openPage());
+        QVERIFY(page->loadErrorLabel()->isHidden());
+        const auto renameNotes = [](const QString &from, const QString &to) {
+            awaitFuture(AppDB::instance().worker().run([from, to](QSqlDatabase &db) {
+                QSqlQuery q(db);
+                return q.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(from, to));
+            }));
+        };
+        renameNotes(QStringLiteral("note"), QStringLiteral("note_aside"));
+        page->reload();
+        QTRY_COMPARE(page->completedLoads(), 2);
+        QVERIFY(page->loadErrorLabel()->isVisible());
+        const QString shown = page->loadErrorLabel()->text();
+        QVERIFY2(shown.startsWith(QStringLiteral("统计加载失败: ")) && shown.size() > 8, qPrintable(shown));
+        QCOMPARE(page->dayCard()->doneText(), QStringLiteral("450"));
+        QCOMPARE(barValues().last(), 450.0);
+
+        renameNotes(QStringLiteral("note_aside"), QStringLiteral("note"));
+        page->reload();
+        QTRY_COMPARE(page->completedLoads(), 3);
+        QVERIFY(page->loadErrorLabel()->isHidden());
     }
 
     void ringPaintsNothingAtZeroAndAFullCircleAbove100_data()

@@ -3,6 +3,7 @@
 #include "dao/app_db.h"
 #include "dao/note_dao.h"
 #include "support/fake_platform.h"
+#include "support/note_seed.h"
 #include "utils/await.h"
 #include "widget/common/editor/markdown_editor.h"
 #include "widget/common/editor/markdown_editor_wrap_widget.h"
@@ -20,11 +21,7 @@
 namespace {
 Note makeNote(qint64 id, const QString &content, int isRemove = 0)
 {
-    Note n;
-    n.id = n.time = id;
-    n.content = content;
-    n.isRemove = isRemove;
-    return n;
+    return seedNote({.id = id, .content = content, .isRemove = isRemove});
 }
 } // namespace
 
@@ -52,8 +49,7 @@ private slots:
 
     void trashOpensItsOwnFirstNoteReadOnly()
     {
-        for (const Note &n : {makeNote(9, "live, newest"), makeNote(2, "gone b", 1), makeNote(1, "gone a", 1)})
-            awaitFuture(dao().insert(n));
+        storeNotes({makeNote(9, "live, newest"), makeNote(2, "gone b", 1), makeNote(1, "gone a", 1)});
         page = std::make_unique<TrashWidget>();
         page->resize(1200, 700);
         page->show();
@@ -93,7 +89,7 @@ private slots:
 
     void anEmptyListLeavesTheEditorEmptyAndReadOnly()
     {
-        awaitFuture(dao().insert(makeNote(9, "live")));
+        storeNotes({makeNote(9, "live")});
         page = std::make_unique<TrashWidget>();
         page->show();
         TimelineWidget *timeline = page->findChild<TimelineWidget *>();
@@ -106,13 +102,13 @@ private slots:
 
     void categoryListOpensItsFirstNote()
     {
-        awaitFuture(dao().insert(makeNote(9, "elsewhere")));
+        storeNotes({makeNote(9, "elsewhere")});
         NoteListWrap wrap;
         wrap.titleInfo->listType = NoteTitleInfo::OneCategory;
         wrap.titleInfo->categoryId = 5;
         Note inCategory = makeNote(3, "in the category");
         inCategory.categoryId = 5;
-        awaitFuture(dao().insert(inCategory));
+        storeNotes({inCategory});
         auto *timeline = new TimelineWidget(wrap);
         page.reset(timeline);
         page->show();
@@ -131,8 +127,7 @@ private slots:
     void anAddedNoteTakesTheFocusAndGoesIfLeftUntouched()
     {
         QFETCH(bool, typed);
-        for (const Note &n : {makeNote(2, "b"), makeNote(1, "a")})
-            awaitFuture(dao().insert(n));
+        storeNotes({makeNote(2, "b"), makeNote(1, "a")});
         NoteListWrap wrap;
         auto *timeline = new TimelineWidget(wrap);
         page.reset(timeline);

@@ -1,7 +1,7 @@
 #include "widget/about/about_widget.h"
 
 #include "config/app_config.h"
-#include "widget/about/flow_row.h"
+#include "widget/common/flow_layout.h"
 #include "widget/about/page_parts.h"
 #include "widget/common/circle_black_button.h"
 #include "widget/common/logo_widget.h"
@@ -110,7 +110,7 @@ QWidget *AboutWidget::buildMemberCardLeft(QWidget *parent)
     column->addSpacing(30);
     auto *grid = new QWidget(left);
     grid->setObjectName(QStringLiteral("developerGrid"));
-    m_developers = new FlowRow(grid, 30, 20);
+    m_developers = new FlowLayout(grid, 30, 20);
     for (const AboutPerson &p : AppConfig::instance().developers)
         m_developers->addWidget(person(p.avatar, p.name, grid));
     column->addWidget(grid);

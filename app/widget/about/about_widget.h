@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-class FlowRow;
+class FlowLayout;
 class QLabel;
 
 // The About page: the description card, the members card and the supporters card. Its people and
@@ -14,7 +14,7 @@ public:
 
     // The description text as shown, one entry per line, indentation included.
     QStringList descriptionLines() const;
-    FlowRow *developerGrid() const { return m_developers; }
+    FlowLayout *developerGrid() const { return m_developers; }
 
 private:
     QWidget *buildDescCard();
@@ -24,5 +24,5 @@ private:
     QWidget *buildUserCard();
 
     QLabel *m_description = nullptr;
-    FlowRow *m_developers = nullptr;
+    FlowLayout *m_developers = nullptr;
 };

@@ -5,12 +5,11 @@
 #include "utils/future_util.h"
 #include "utils/log.h"
 #include "utils/picture_util.h"
+#include "widget/common/dialog_frame.h"
 
 #include <QDialog>
 #include <QFile>
 #include <QFileInfo>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -44,41 +43,6 @@ bool copyReplacing(const QString &source, const QString &target)
     return out.commit();
 }
 
-// A dialog's parts: title, a content area at most 130 high, a right-aligned row of buttons.
-struct DialogFrame {
-    QDialog *dialog;
-    QWidget *content;
-    QVBoxLayout *contentLayout;
-    QHBoxLayout *buttons;
-};
-
-DialogFrame dialogFrame(QWidget *parent, const QString &titleText)
-{
-    auto *dialog = new QDialog(parent);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setModal(true);
-    dialog->setWindowTitle(titleText);
-
-    auto *layout = new QVBoxLayout(dialog);
-    auto *title = new QLabel(titleText, dialog);
-    QFont titleFont = title->font();
-    titleFont.setPixelSize(18);
-    titleFont.setBold(true);
-    title->setFont(titleFont);
-    layout->addWidget(title);
-
-    auto *content = new QWidget(dialog);
-    content->setMaximumHeight(130);
-    auto *contentLayout = new QVBoxLayout(content);
-    contentLayout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(content);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    layout->addLayout(buttons);
-    return {dialog, content, contentLayout, buttons};
-}
-
 QLineEdit *textField(QWidget *parent, const QString &objectName, const QString &hint,
                      const std::shared_ptr<CategoryFieldTexts> &texts, QString CategoryFieldTexts::*text)
 {
@@ -95,20 +59,15 @@ QLineEdit *textField(QWidget *parent, const QString &objectName, const QString &
 QDialog *fieldsDialog(QWidget *parent, const QString &title, const QString &confirmText,
                       std::shared_ptr<CategoryFieldTexts> texts, std::function<QFuture<void>()> onConfirm)
 {
-    const DialogFrame frame = dialogFrame(parent, title);
-    QDialog *dialog = frame.dialog;
-    auto *name = textField(frame.content, QStringLiteral("nameField"), QStringLiteral("输入分类名称"), texts,
-                           &CategoryFieldTexts::name);
-    auto *desc = textField(frame.content, QStringLiteral("descField"), QStringLiteral("输入分类描述"), texts,
-                           &CategoryFieldTexts::desc);
-    frame.contentLayout->addWidget(name);
-    frame.contentLayout->addWidget(desc);
+    const DialogFrame frame = DialogFrame::create(parent, title);
+    QDialog *dialog = frame.dialog();
+    QVBoxLayout *fields = frame.fieldArea();
+    QWidget *area = fields->parentWidget();
+    fields->addWidget(textField(area, QStringLiteral("nameField"), QStringLiteral("输入分类名称"), texts, &CategoryFieldTexts::name));
+    fields->addWidget(textField(area, QStringLiteral("descField"), QStringLiteral("输入分类描述"), texts, &CategoryFieldTexts::desc));
 
-    auto *cancel = new QPushButton(QStringLiteral("取消"), dialog);
-    auto *confirm = new QPushButton(confirmText, dialog);
-    confirm->setDefault(true);
-    frame.buttons->addWidget(cancel);
-    frame.buttons->addWidget(confirm);
+    QPushButton *cancel = frame.addButton(QStringLiteral("取消"));
+    QPushButton *confirm = frame.addButton(confirmText, true);
 
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     QObject::connect(confirm, &QPushButton::clicked, dialog, [dialog, confirm, onConfirm = std::move(onConfirm)] {
@@ -155,21 +114,18 @@ std::optional<QString> CategoryDialogUtil::copyToPictureFolder(const QString &so
 
 QDialog *CategoryDialogUtil::selectPictureDialog(QWidget *parent, std::function<bool(const QString &)> pictureCallback)
 {
-    const DialogFrame frame = dialogFrame(parent, QStringLiteral("选择图片"));
-    QDialog *dialog = frame.dialog;
-    auto *link = new QLineEdit(frame.content);
+    const DialogFrame frame = DialogFrame::create(parent, QStringLiteral("选择图片"));
+    QDialog *dialog = frame.dialog();
+    QVBoxLayout *fields = frame.fieldArea();
+    auto *link = new QLineEdit(fields->parentWidget());
     link->setObjectName(QStringLiteral("linkField"));
     link->setPlaceholderText(QStringLiteral("链接URL"));
-    frame.contentLayout->addWidget(link);
+    fields->addWidget(link);
 
-    auto *cancel = new QPushButton(QStringLiteral("取消"), dialog);
-    auto *local = new QPushButton(QStringLiteral("本地图片"), dialog);
-    auto *update = new QPushButton(QStringLiteral("更新"), dialog);
-    update->setDefault(true);
-    frame.buttons->addWidget(cancel);
-    frame.buttons->addSpacing(30);
-    frame.buttons->addWidget(local);
-    frame.buttons->addWidget(update);
+    QPushButton *cancel = frame.addButton(QStringLiteral("取消"));
+    frame.buttons()->addSpacing(30);
+    QPushButton *local = frame.addButton(QStringLiteral("本地图片"));
+    QPushButton *update = frame.addButton(QStringLiteral("更新"), true);
 
     auto callback = std::make_shared<std::function<bool(const QString &)>>(std::move(pictureCallback));
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);

@@ -5,7 +5,7 @@
 #include "provider/user_provider.h"
 #include "utils/future_util.h"
 #include "utils/snake_util.h"
-#include "widget/about/flow_row.h"
+#include "widget/common/flow_layout.h"
 #include "widget/about/page_parts.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -35,7 +35,7 @@ FeedbackWidget::FeedbackWidget(QWidget *parent) : QWidget(parent)
 QWidget *FeedbackWidget::buildContactChannel()
 {
     auto *area = new QWidget(this);
-    auto *flow = new FlowRow(area, 20, 20);
+    auto *flow = new FlowLayout(area, 20, 20);
     for (const ContactChannel &c : AppConfig::instance().contacts)
         flow->addWidget(buildContactItem(c.label, c.value, c.icon, area));
     return area;

@@ -4,7 +4,7 @@
 
 class QLineEdit;
 class QPushButton;
-class FlowRow;
+class FlowLayout;
 
 // The feedback page: the maker's contact channels and a form that sends a message to the service.
 class FeedbackWidget : public QWidget {

@@ -82,14 +82,17 @@ StatisticsChartWidget::StatisticsChartWidget(const QList<ChartSeries> &series, Q
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    if (series.isEmpty()) {
-        auto *none = new QLabel(QStringLiteral("无数据"), this);
-        none->setObjectName(QStringLiteral("noData"));
-        none->setAlignment(Qt::AlignCenter);
-        layout->addWidget(none);
-        return;
-    }
+    m_none = new QLabel(QStringLiteral("无数据"), this);
+    m_none->setObjectName(QStringLiteral("noData"));
+    m_none->setAlignment(Qt::AlignCenter);
+    layout->addWidget(m_none);
+    setSeries(series);
+}
 
+QChartView *StatisticsChartWidget::chartView() const { return m_view && !m_view->isHidden() ? m_view : nullptr; }
+
+void StatisticsChartWidget::makeChart()
+{
     auto *chart = new QChart;
     chart->legend()->hide();
     chart->setBackgroundVisible(false);
@@ -97,6 +100,46 @@ StatisticsChartWidget::StatisticsChartWidget(const QList<ChartSeries> &series, Q
     chart->setAnimationOptions(QChart::SeriesAnimations);
     chart->setAnimationDuration(kAnimationMs);
 
+    m_categories = new QBarCategoryAxis(chart);
+    m_categories->setGridLineVisible(false);
+    QFont small = m_categories->labelsFont();
+    small.setPixelSize(11);
+    m_categories->setLabelsFont(small);
+    m_values = new QValueAxis(chart);
+    m_values->setLabelFormat(QStringLiteral("%d"));
+    m_values->setLabelsFont(small);
+    m_values->setGridLineColor(QColor(0, 0, 0, 20));
+    chart->addAxis(m_categories, Qt::AlignBottom);
+    chart->addAxis(m_values, Qt::AlignLeft);
+
+    m_view = new QChartView(chart, this);
+    m_view->setRenderHint(QPainter::Antialiasing);
+    m_view->setFrameShape(QFrame::NoFrame);
+    m_view->setStyleSheet(QStringLiteral("background: transparent;"));
+    layout()->addWidget(m_view);
+    // The chart makes its bar items when it lays a series out; the scene reports that change
+    // before the view paints it.
+    connect(m_view->scene(), &QGraphicsScene::changed, this, [chart] { roundBars(chart); });
+}
+
+void StatisticsChartWidget::setSeries(const QList<ChartSeries> &series)
+{
+    m_none->setVisible(series.isEmpty());
+    if (series.isEmpty()) {
+        if (m_view)
+            m_view->hide();
+        return;
+    }
+    if (!m_view)
+        makeChart();
+    m_view->show();
+    QChart *chart = m_view->chart();
+    if (m_bars) {
+        chart->removeSeries(m_bars);
+        m_bars->deleteLater();
+    }
+
+    // A series of its own each time, so the bars grow in again.
     m_bars = new QBarSeries(chart);
     m_bars->setBarWidth(0.6);
     QStringList labels;
@@ -114,31 +157,10 @@ StatisticsChartWidget::StatisticsChartWidget(const QList<ChartSeries> &series, Q
         m_bars->append(set);
     }
     chart->addSeries(m_bars);
-
-    auto *categories = new QBarCategoryAxis(chart);
-    categories->append(labels);
-    categories->setGridLineVisible(false);
-    QFont small = categories->labelsFont();
-    small.setPixelSize(11);
-    categories->setLabelsFont(small);
-    auto *values = new QValueAxis(chart);
-    values->setRange(0, niceMax(largest));
-    values->setLabelFormat(QStringLiteral("%d"));
-    values->applyNiceNumbers();
-    values->setLabelsFont(small);
-    values->setGridLineColor(QColor(0, 0, 0, 20));
-    chart->addAxis(categories, Qt::AlignBottom);
-    chart->addAxis(values, Qt::AlignLeft);
-    m_bars->attachAxis(categories);
-    m_bars->attachAxis(values);
-
-    m_view = new QChartView(chart, this);
-    m_view->setRenderHint(QPainter::Antialiasing);
-    m_view->setFrameShape(QFrame::NoFrame);
-    m_view->setStyleSheet(QStringLiteral("background: transparent;"));
-    layout->addWidget(m_view);
-    // The chart makes its bar items when it first lays the series out; the scene reports that
-    // change before the view paints it.
+    m_categories->setCategories(labels);
+    m_values->setRange(0, niceMax(largest));
+    m_values->applyNiceNumbers();
+    m_bars->attachAxis(m_categories);
+    m_bars->attachAxis(m_values);
     roundBars(chart);
-    connect(m_view->scene(), &QGraphicsScene::changed, this, [chart] { roundBars(chart); });
 }

@@ -1,9 +1,9 @@
 #include "widget/statistics/statistics_dialog_util.h"
 
 #include "dao/settings_schema.h"
+#include "widget/common/dialog_frame.h"
 
 #include <QDialog>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPromise>
@@ -48,19 +48,10 @@ QFuture<std::optional<int>> StatisticsDialogUtil::buildGoalDialog(QWidget *conte
     promise->start();
     auto result = std::make_shared<std::optional<int>>();
 
-    auto *dialog = new QDialog(context);
+    const DialogFrame frame = DialogFrame::create(context, QStringLiteral("今日目标"));
+    QDialog *dialog = frame.dialog();
     dialog->setObjectName(QLatin1String(kGoalDialogName));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setModal(true);
-    dialog->setWindowTitle(QStringLiteral("今日目标"));
-
-    auto *layout = new QVBoxLayout(dialog);
-    auto *title = new QLabel(QStringLiteral("今日目标"), dialog);
-    QFont titleFont = title->font();
-    titleFont.setPixelSize(18);
-    titleFont.setBold(true);
-    title->setFont(titleFont);
-    layout->addWidget(title);
+    QVBoxLayout *layout = frame.content();
 
     auto *field = new QLineEdit(dialog);
     field->setObjectName(QStringLiteral("goalField"));
@@ -74,14 +65,8 @@ QFuture<std::optional<int>> StatisticsDialogUtil::buildGoalDialog(QWidget *conte
     refusal->hide();
     layout->addWidget(refusal);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto *cancel = new QPushButton(QStringLiteral("取消"), dialog);
-    auto *confirm = new QPushButton(QStringLiteral("确定"), dialog);
-    confirm->setDefault(true);
-    buttons->addWidget(cancel);
-    buttons->addWidget(confirm);
-    layout->addLayout(buttons);
+    QPushButton *cancel = frame.addButton(QStringLiteral("取消"));
+    QPushButton *confirm = frame.addButton(QStringLiteral("确定"), true);
 
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     QObject::connect(confirm, &QPushButton::clicked, dialog, [dialog, field, refusal, result] {

@@ -3,10 +3,10 @@
 #include "dao/app_db.h"
 #include "dao/deva_diru.h"
 #include "dao/note_dao.h"
+#include "utils/app_error.h"
 #include "utils/future_util.h"
 #include "utils/snake_util.h"
-#include "widget/common/layout_swap.h"
-#include "widget/statistics/flow_layout.h"
+#include "widget/common/flow_layout.h"
 #include "widget/statistics/statistics_cards.h"
 #include "widget/statistics/statistics_chart_widget.h"
 #include "widget/statistics/statistics_dialog_util.h"
@@ -74,6 +74,12 @@ StatisticsWidget::StatisticsWidget(QWidget *parent) : QWidget(parent)
     column->setContentsMargins(30, 24, 30, 30);
     column->setSpacing(0);
     column->addWidget(buildTitle());
+    m_loadError = new QLabel(content);
+    m_loadError->setObjectName(QStringLiteral("loadError"));
+    m_loadError->setStyleSheet(QStringLiteral("color: #D32F2F; font-size: 14px;"));
+    m_loadError->setWordWrap(true);
+    m_loadError->hide();
+    column->addWidget(m_loadError);
     column->addSpacing(20);
     column->addWidget(buildCards());
     column->addSpacing(30);
@@ -122,14 +128,14 @@ QWidget *StatisticsWidget::buildTableContent()
     auto *box = new QFrame(panel);
     box->setObjectName(QStringLiteral("chartBox"));
     box->setStyleSheet(QStringLiteral("QFrame#chartBox { background: white; border-radius: 12px; }"));
-    m_chartBox = new QVBoxLayout(box);
-    m_chartBox->setContentsMargins(20, 16, 20, 12);
-    m_chartBox->setSpacing(6);
+    auto *chartBox = new QVBoxLayout(box);
+    chartBox->setContentsMargins(20, 16, 20, 12);
+    chartBox->setSpacing(6);
     auto *unit = new QLabel(QStringLiteral("单位:个"), box);
     unit->setStyleSheet(QStringLiteral("color: #888888; font-size: 12px;"));
-    m_chartBox->addWidget(unit);
+    chartBox->addWidget(unit);
     m_chart = new StatisticsChartWidget(m_series, box);
-    m_chartBox->addWidget(m_chart, 1);
+    chartBox->addWidget(m_chart, 1);
     row->addWidget(box, 6);
     row->addWidget(buildTableRow(), 1);
     return panel;
@@ -177,71 +183,47 @@ void StatisticsWidget::refreshViewList()
 void StatisticsWidget::refreshDay() { m_dayCard->setValues(m_dayGoal, m_today); }
 void StatisticsWidget::refreshWeek() { m_weekCard->setValues(m_thisWeek, m_lastWeek); }
 
-// A new chart each time its series change, so the bars grow in again.
-void StatisticsWidget::replaceChart()
+void StatisticsWidget::loadDone(const QString &failure)
 {
-    auto *chart = new StatisticsChartWidget(m_series, m_chart->parentWidget());
-    swapInLayout(m_chartBox, m_chart, chart);
-    m_chart->deleteLater();
-    m_chart = chart;
-}
-
-void StatisticsWidget::loadDone()
-{
+    // The page says why its figures are old; a later load that works takes that back.
+    m_loadError->setText(failure.isEmpty() ? QString() : QStringLiteral("统计加载失败: ") + failure);
+    m_loadError->setVisible(!failure.isEmpty());
     ++m_completedLoads;
     emit loadCompleted();
 }
 
-// The five loads start together and each fills only its own fields; they share one read of the
-// notes. A failed load leaves its fields as they were.
+// One read of the notes fills every field. A failed load leaves the figures as they were and
+// says so on the page.
 void StatisticsWidget::startLoads()
 {
-    const QFuture<StatisticsSummary> stats = AppDB::instance().noteDao().getStatistics();
-    const auto failed = [this](const QString &) { loadDone(); };
+    const int load = ++m_load;
+    const int view = ++m_viewLoad;
     whenReady(
-        this, stats,
-        [this](const StatisticsSummary &s) {
-            m_dayGoal = DevaDiru::instance().getDayGoal();
+        this, AppDB::instance().noteDao().getStatistics(),
+        [this, load, view](const StatisticsSummary &s) {
+            if (load != m_load)
+                return; // a later load is on its way
+            m_dayGoal = DevaDiru::instance().getDayGoal(); // first: a store that throws changes nothing
             m_today = s.today;
-            refreshDay();
-            loadDone();
-        },
-        failed);
-    whenReady(
-        this, stats,
-        [this](const StatisticsSummary &s) {
             m_thisWeek = s.thisWeek;
-            refreshWeek();
-            loadDone();
-        },
-        failed);
-    whenReady(
-        this, stats,
-        [this](const StatisticsSummary &s) {
             m_lastWeek = s.lastWeek;
+            refreshDay();
             refreshWeek();
-            loadDone();
-        },
-        failed);
-    whenReady(
-        this, stats,
-        [this](const StatisticsSummary &s) {
-            m_series = StatisticsDataUtil::toSeriesList(s.last30);
-            replaceChart();
-            loadDone();
-        },
-        failed);
-    whenReady(
-        this, stats,
-        [this](const StatisticsSummary &s) {
             // Fewer than three moods keep the pictures shown.
             if (s.topMoods.size() >= 3) {
                 m_moods = s.topMoods;
                 m_feelingCard->setMoods(m_moods);
             }
+            if (view == m_viewLoad) { // no view chosen since: the last thirty days
+                m_series = StatisticsDataUtil::toSeriesList(s.last30);
+                m_chart->setSeries(m_series);
+            }
             loadDone();
         },
-        failed);
+        [this, load](std::exception_ptr error) {
+            if (load == m_load)
+                loadDone(userCause(error));
+        });
 }
 
 void StatisticsWidget::reload()
@@ -255,16 +237,22 @@ void StatisticsWidget::selectView(int view)
 {
     if (view < Year || view > Day)
         return;
+    const int load = ++m_viewLoad;
     whenReady(
         this, viewData(view),
-        [this, view](const QList<ChartSeries> &series) {
+        [this, view, load](const QList<ChartSeries> &series) {
+            if (load != m_viewLoad)
+                return;
             m_series = series;
             m_selectedView = view;
-            replaceChart();
+            m_chart->setSeries(m_series);
             refreshViewList();
             loadDone();
         },
-        [this](const QString &) { loadDone(); });
+        [this, load](std::exception_ptr error) {
+            if (load == m_viewLoad)
+                loadDone(userCause(error));
+        });
 }
 
 void StatisticsWidget::editGoal()

@@ -8,15 +8,16 @@
 
 class DayTargetCard;
 class FeelingCard;
+class QLabel;
 class QPushButton;
-class QVBoxLayout;
 class StatisticsChartWidget;
 class WeekTargetCard;
 class WordCloudCard;
 
 // The statistics page: today against the day goal, this week against last week, the moods used
 // most in the last thirty days, and a bar chart per day, week, month or year. Every showing loads
-// afresh; the numbers come from one read of the notes.
+// afresh; the numbers come from one read of the notes. A load that fails says so on the page
+// ("统计加载失败: …") and leaves the figures as they were.
 class StatisticsWidget : public QWidget {
     Q_OBJECT
 public:
@@ -43,6 +44,8 @@ public:
     int selectedView() const { return m_selectedView; }
     // Loads and view switches that have completed, failed ones included.
     int completedLoads() const { return m_completedLoads; }
+    // The line that says why the last load failed; hidden after one that worked.
+    QLabel *loadErrorLabel() const { return m_loadError; }
 
     DayTargetCard *dayCard() const { return m_dayCard; }
     WeekTargetCard *weekCard() const { return m_weekCard; }
@@ -64,8 +67,8 @@ private:
     void refreshDay();
     void refreshWeek();
     void refreshViewList();
-    void replaceChart();
-    void loadDone();
+    // `failure`: why the load failed, empty when it worked.
+    void loadDone(const QString &failure = {});
 
     int m_dayGoal = 5000;
     qint64 m_today = 5000;
@@ -75,12 +78,14 @@ private:
     QList<ChartSeries> m_series;
     int m_selectedView = Day;
     int m_completedLoads = 0;
+    int m_load = 0;     // the newest load of the figures; answers of older ones are dropped
+    int m_viewLoad = 0; // the same for the chart's series
 
     DayTargetCard *m_dayCard = nullptr;
     WeekTargetCard *m_weekCard = nullptr;
     FeelingCard *m_feelingCard = nullptr;
     WordCloudCard *m_wordCloudCard = nullptr;
     StatisticsChartWidget *m_chart = nullptr;
-    QVBoxLayout *m_chartBox = nullptr;
+    QLabel *m_loadError = nullptr;
     QList<QPushButton *> m_viewEntries;
 };

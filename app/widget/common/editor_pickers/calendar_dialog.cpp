@@ -1,10 +1,10 @@
 #include "widget/common/editor_pickers/calendar_dialog.h"
 
 #include "utils/log.h"
+#include "widget/common/dialog_frame.h"
 #include "widget/common/editor_pickers/day_calendar.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -13,16 +13,7 @@ CalendarDialog::CalendarDialog(const QDate &today, QWidget *parent)
     : QDialog(parent), m_calendar(new DayCalendar(today, firstDay(), lastDay())),
       m_ok(new QPushButton(QStringLiteral("确定"), this)), m_cancel(new QPushButton(QStringLiteral("取消"), this))
 {
-    setWindowTitle(QStringLiteral("修改日期"));
-    auto *layout = new QVBoxLayout(this);
-
-    auto *title = new QLabel(QStringLiteral("修改日期"), this);
-    QFont titleFont = title->font();
-    titleFont.setPixelSize(18);
-    titleFont.setBold(true);
-    title->setFont(titleFont);
-    layout->addWidget(title);
-
+    const DialogFrame frame(this, QStringLiteral("修改日期"));
     connect(m_calendar, &DayCalendar::dayTapped, this, &CalendarDialog::tapDay);
 
     auto *area = new QScrollArea(this);
@@ -31,14 +22,10 @@ CalendarDialog::CalendarDialog(const QDate &today, QWidget *parent)
     area->setWidgetResizable(true);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setWidget(m_calendar);
-    layout->addWidget(area);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_cancel);
-    buttons->addWidget(m_ok);
+    frame.content()->addWidget(area);
+    frame.buttons()->addWidget(m_cancel);
+    frame.buttons()->addWidget(m_ok);
     m_ok->setDefault(true);
-    layout->addLayout(buttons);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     // The keys work at once: arrows and PageUp/PageDown move the day, Return chooses it

@@ -1,7 +1,8 @@
 #include "widget/common/title/confirm_dialog_util.h"
 
+#include "widget/common/dialog_frame.h"
+
 #include <QDialog>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPromise>
 #include <QPushButton>
@@ -37,29 +38,14 @@ QFuture<bool> ConfirmDialogUtil::ask(QWidget *parent, const QString &titleText, 
         return future;
     }
 
-    auto *dialog = new QDialog(parent);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(titleText);
-    dialog->setModal(true);
-    auto *layout = new QVBoxLayout(dialog);
-    auto *title = new QLabel(titleText, dialog);
-    QFont titleFont = title->font();
-    titleFont.setPixelSize(18);
-    titleFont.setBold(true);
-    title->setFont(titleFont);
-    layout->addWidget(title);
-    layout->addWidget(new QLabel(text, dialog));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto *cancel = new QPushButton(QStringLiteral("取消"), dialog);
-    auto *ok = new QPushButton(QStringLiteral("确定"), dialog);
+    const DialogFrame frame = DialogFrame::create(parent, titleText);
+    QDialog *dialog = frame.dialog();
+    frame.content()->addWidget(new QLabel(text, dialog));
     // Enter must not destroy anything.
-    cancel->setDefault(true);
+    QPushButton *cancel = frame.addButton(QStringLiteral("取消"), true);
+    QPushButton *ok = frame.addButton(QStringLiteral("确定"));
     cancel->setAutoDefault(true);
     ok->setAutoDefault(false);
-    buttons->addWidget(cancel);
-    buttons->addWidget(ok);
-    layout->addLayout(buttons);
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
     QObject::connect(dialog, &QDialog::finished, dialog, [finish](int result) { finish(result == QDialog::Accepted); });

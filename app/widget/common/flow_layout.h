@@ -4,11 +4,13 @@
 #include <QList>
 
 // Items side by side that wrap onto further lines when the width runs out, with their own gaps
-// across (`hGap`) and down (`vGap`).
-class FlowRow : public QLayout {
+// across (`hGap`) and down (`vGap`). Hidden widgets take no place.
+class FlowLayout : public QLayout {
 public:
-    FlowRow(QWidget *parent, int hGap, int vGap);
-    ~FlowRow() override;
+    FlowLayout(QWidget *parent, int hGap, int vGap);
+    // The same gap across and down.
+    FlowLayout(QWidget *parent, int gap) : FlowLayout(parent, gap, gap) {}
+    ~FlowLayout() override;
 
     void addItem(QLayoutItem *item) override;
     int count() const override { return int(m_items.size()); }
@@ -17,7 +19,9 @@ public:
     Qt::Orientations expandingDirections() const override { return {}; }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
+    // The widest item.
     QSize minimumSize() const override;
+    // All items on one line.
     QSize sizeHint() const override;
     void setGeometry(const QRect &rect) override;
 
@@ -25,7 +29,9 @@ public:
     int lineCount() const { return m_lines; }
 
 private:
+    // Lays the items out in `rect` when `apply`; the height they take either way.
     int arrange(const QRect &rect, bool apply) const;
+    bool takesPlace(const QLayoutItem *item) const;
 
     QList<QLayoutItem *> m_items;
     int m_hGap;
