@@ -47,6 +47,7 @@ private:
     Qt::AspectRatioMode m_mode = Qt::KeepAspectRatioByExpanding;
 };
 
+// Picture loading for the pages: a view of a file, web or built-in picture, and the shared cache.
 class AppImage {
 public:
     AppImage() = delete;

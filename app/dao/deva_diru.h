@@ -54,10 +54,13 @@ public:
 
     // Version-4 UUID, lower-case with hyphens; created and stored on first read.
     QString getDeviceId();
+    // The navigation panel's style: 0 narrow, anything else wide.
     int getSettingExpand();
     void putSettingExpand(int value);
+    // True until the welcome note has been written.
     bool getFirst();
     void setFirst(); // stores false: the welcome note has been written
+    // The statistics page's words-a-day goal.
     int getDayGoal();
     void putDayGoal(int value);
     bool getLaunchReport();

@@ -28,6 +28,7 @@ QString text(const T &v)
 }
 } // namespace function_info_detail
 
+// A pair (key, value): a drop-down entry (DropdownItem) or a chart bar (ChartEntry).
 template <typename K, typename V>
 struct FunctionInfo {
     K key;
@@ -42,6 +43,7 @@ struct FunctionInfo {
     bool operator==(const FunctionInfo &) const = default;
 };
 
+// A triple: a mood or weather vocabulary entry (MoodEntry, WeatherEntry).
 template <typename K, typename V, typename V2>
 struct FunctionInfo2 {
     K key;
@@ -57,6 +59,7 @@ struct FunctionInfo2 {
     bool operator==(const FunctionInfo2 &) const = default;
 };
 
+// A quadruple: a caption line (a key and three texts).
 template <typename K, typename V, typename V2, typename V3>
 struct FunctionInfo3 {
     K key;

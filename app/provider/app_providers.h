@@ -39,6 +39,7 @@ public:
     using QObject::QObject;
 };
 
+// Interface state shared by pages; it holds nothing yet.
 class UIProvider : public QObject {
     Q_OBJECT
 public:

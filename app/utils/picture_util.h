@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+// Checks on pictures chosen in a file chooser.
 class PictureUtil {
 public:
     PictureUtil() = delete;

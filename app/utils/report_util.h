@@ -3,6 +3,7 @@
 #include <QFuture>
 #include <QString>
 
+// The anonymous launch report sent to the service at start, and the user's switch for it.
 class ReportUtil {
 public:
     // Starts the launch report and does not wait for it. Sends nothing when no service is

@@ -14,6 +14,7 @@ struct BoxShadow {
     QPointF offset;
 };
 
+// The drop shadow the cards share.
 class ShadowUtil {
 public:
     // Grey at 30 % opacity, spread 0.5, blur 1, no offset.

@@ -2,6 +2,7 @@
 
 #include "app_proxy/app_network.h"
 
+// Sign-in through WeChat: the QR-code page's address and the service's check of the sign-in.
 class WechatApi {
 public:
     // WeChat's QR-code authorisation page for `signInId`: five pairs in order, values unencoded,

@@ -7,6 +7,7 @@
 
 class QWidget;
 
+// The sign-in dialog ("登录Tavelle") the account area opens.
 class CommonDialogUtil {
 public:
     // The sign-in choice: "登录Tavelle", "未注册用户自动注册" and the WeChat icon. Answers "wechat"
