@@ -63,13 +63,14 @@ int FlowLayout::arrange(const QRect &rect, bool apply) const
         if (!takesPlace(item))
             continue;
         const QSize hint = item->sizeHint();
-        if (x > area.x() && x + hint.width() > area.right() + 1) {
+        if (lines == 0) {
+            lines = 1; // the first item that takes place opens the first line
+        } else if (x > area.x() && x + hint.width() > area.right() + 1) {
             x = area.x();
             y += lineHeight + m_vGap;
             lineHeight = 0;
             ++lines;
         }
-        lines = std::max(lines, 1);
         if (apply)
             item->setGeometry(QRect(QPoint(x, y), hint));
         x += hint.width() + m_hGap;

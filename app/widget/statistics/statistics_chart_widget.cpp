@@ -109,6 +109,7 @@ void StatisticsChartWidget::makeChart()
     m_values->setLabelFormat(QStringLiteral("%d"));
     m_values->setLabelsFont(small);
     m_values->setGridLineColor(QColor(0, 0, 0, 20));
+    m_freshTickCount = m_values->tickCount();
     chart->addAxis(m_categories, Qt::AlignBottom);
     chart->addAxis(m_values, Qt::AlignLeft);
 
@@ -158,6 +159,8 @@ void StatisticsChartWidget::setSeries(const QList<ChartSeries> &series)
     }
     chart->addSeries(m_bars);
     m_categories->setCategories(labels);
+    // The nice numbers start from a fresh axis's ticks each time, as they did on a new chart.
+    m_values->setTickCount(m_freshTickCount);
     m_values->setRange(0, niceMax(largest));
     m_values->applyNiceNumbers();
     m_bars->attachAxis(m_categories);

@@ -36,4 +36,5 @@ private:
     QBarSeries *m_bars = nullptr;
     QBarCategoryAxis *m_categories = nullptr;
     QValueAxis *m_values = nullptr;
+    int m_freshTickCount = 0;
 };
