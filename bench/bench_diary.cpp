@@ -4,7 +4,7 @@
 #include "diary_writer.h"
 
 #include "dao/app_db.h"
-#include "platform/desktop_platform.h"
+#include "platform/headless_platform.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -33,7 +33,7 @@ void BenchDiary::prepare(int count)
 {
     QElapsedTimer timer;
     timer.start();
-    Platform::install(std::make_unique<DesktopPlatform>(home(count)));
+    Platform::install(std::make_unique<HeadlessPlatform>(home(count)));
     AppDB::instance().open().waitForFinished();
     writeDiary(AppDB::instance().worker(), m_notes);
     // Closing the last connection checkpoints the WAL, so the file alone holds every row.
@@ -59,7 +59,7 @@ void BenchDiary::use(int count)
     const bool fresh = !QFile::exists(home(count) + QStringLiteral("/raw-baseline.db"));
     if (fresh)
         prepare(count);
-    Platform::install(std::make_unique<DesktopPlatform>(home(count)));
+    Platform::install(std::make_unique<HeadlessPlatform>(home(count)));
     AppDB::instance().open().waitForFinished();
     m_count = count;
 }

@@ -4,7 +4,7 @@
 #include "diary_writer.h"
 
 #include "dao/app_db.h"
-#include "platform/desktop_platform.h"
+#include "platform/headless_platform.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -42,7 +42,7 @@ int main(int argc, char *argv[])
     }
 
     try {
-        Platform::install(std::make_unique<DesktopPlatform>(parser.value(homeOption)));
+        Platform::install(std::make_unique<HeadlessPlatform>(parser.value(homeOption)));
         AppDB::instance().open().waitForFinished();
         QElapsedTimer timer;
         timer.start();

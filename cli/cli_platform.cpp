@@ -23,7 +23,7 @@ private:
 } // namespace
 
 CliPlatform::CliPlatform(QString home)
-    : DesktopPlatform(std::move(home)), m_noSecrets(std::make_unique<NoCredentialStore>())
+    : HeadlessPlatform(std::move(home)), m_noSecrets(std::make_unique<NoCredentialStore>())
 {
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/desktop_platform.h"
+#include "platform/headless_platform.h"
 
 // The desktop services, minus the keyring: no command of the command line needs a secret, and a
 // script must never make the keyring prompt for its password. Reads answer "no password"; writes fail.
-class CliPlatform : public DesktopPlatform {
+class CliPlatform : public HeadlessPlatform {
 public:
     explicit CliPlatform(QString home);
     ~CliPlatform() override;

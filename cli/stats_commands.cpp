@@ -7,8 +7,8 @@
 #include "dao/app_db.h"
 #include "dao/deva_diru.h"
 #include "dao/note_dao.h"
+#include "dao/statistics_data_util.h"
 #include "utils/await.h"
-#include "utils/statistics_data_util.h"
 
 namespace {
 

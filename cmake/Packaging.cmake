@@ -2,8 +2,8 @@
 # runs from P alone; `cpack -G DEB` (in build/) wraps the same tree into tavelle_<version>_<arch>.deb.
 
 install(TARGETS daylume_pc tavelle RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tavelle)
-# The library is private to the two programs: it lives in its own folder, found through RPATH.
-install(TARGETS App LIBRARY DESTINATION ${TAVELLE_PRIVATE_LIBDIR} NAMELINK_SKIP COMPONENT tavelle)
+# The libraries are private to the programs: they live in their own folder, found through RPATH.
+install(TARGETS TavelleCore App LIBRARY DESTINATION ${TAVELLE_PRIVATE_LIBDIR} NAMELINK_SKIP COMPONENT tavelle)
 
 set(_packaging ${PROJECT_SOURCE_DIR}/docs/packaging)
 install(FILES ${_packaging}/${TAVELLE_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications

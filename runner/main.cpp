@@ -1,7 +1,7 @@
 #include "app_main.h"
 #include "command_line.h"
 #include "first_frame.h"
-#include "platform/desktop_platform.h"
+#include "gui/desktop_platform.h"
 #include "quit_on_signal.h"
 #include "single_instance.h"
 #include "utils/log.h"

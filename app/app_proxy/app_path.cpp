@@ -2,9 +2,9 @@
 
 #include <QCoreApplication>
 
+#include "platform/clock.h"
 #include "platform/platform.h"
 #include "platform/private_dir.h"
-#include "utils/clock.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "cloud/asset_item.h"
 #include "cloud/chain_control.h"
 #include "cloud/interceptor/base_interceptor.h"
 #include "cloud/interceptor_resp.h"
+#include "model/asset_item.h"
 
 #include <QFuture>
 #include <QObject>

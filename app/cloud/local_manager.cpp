@@ -1,6 +1,7 @@
 #include "cloud/local_manager.h"
 
 #include "app_proxy/app_path.h"
+#include "cloud/backup_folders.h"
 #include "cloud/interceptor/backup_interceptor.h"
 #include "cloud/interceptor/copy_interceptor.h"
 #include "cloud/interceptor/restore_interceptor.h"
@@ -9,7 +10,6 @@
 #include "cloud/restore_lock.h"
 #include "cloud/ui_handler.h"
 #include "platform/platform.h"
-#include "utils/backup_folders.h"
 #include "utils/future_util.h"
 
 QFuture<InterceptorResp> LocalManager::backup(const AssetItem &item)

@@ -4,7 +4,7 @@
 
 #include "dao/database/db_worker.h"
 #include "dao/database/note_store.h"
-#include "utils/clock.h"
+#include "platform/clock.h"
 
 #include <QSqlQuery>
 #include <QVariant>

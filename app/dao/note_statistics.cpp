@@ -1,7 +1,7 @@
 #include "dao/note_statistics.h"
 
+#include "dao/statistics_data_util.h"
 #include "utils/log.h"
-#include "utils/statistics_data_util.h"
 
 #include <QDateTime>
 #include <QHash>

@@ -1,7 +1,7 @@
 #include "model/category.h"
 
 #include "model/json_field.h"
-#include "utils/clock.h"
+#include "platform/clock.h"
 
 Category::Category() : id(nowMs()), time(nowMs()) {}
 

@@ -1,7 +1,7 @@
 #include "model/note.h"
 
 #include "model/json_field.h"
-#include "utils/clock.h"
+#include "platform/clock.h"
 
 #include <atomic>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/function_info.h"
+#include "utils/function_info.h"
 
 #include <QList>
 #include <QString>

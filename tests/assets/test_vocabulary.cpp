@@ -1,5 +1,5 @@
 #include "assets/asset_images.h"
-#include "model/function_info.h"
+#include "utils/function_info.h"
 
 #include <QFile>
 #include <QSvgRenderer>

@@ -8,7 +8,7 @@
 #include "dao/app_db.h"
 #include "dao/deva_diru.h"
 #include "dao/note_dao.h"
-#include "platform/desktop_platform.h"
+#include "platform/headless_platform.h"
 #include "utils/app_error.h"
 #include "utils/await.h"
 
@@ -81,7 +81,7 @@ int main(int argc, char *argv[])
         std::fputs("usage: crash_writer HOME write FIRST_SEQ SEED | crash_writer HOME check\n", stderr);
         return 2;
     }
-    Platform::install(std::make_unique<DesktopPlatform>(args.at(1)));
+    Platform::install(std::make_unique<HeadlessPlatform>(args.at(1)));
     try {
         DevaDiru::instance().setHome(Platform::instance().documentsDir());
         awaitFuture(DevaDiru::instance().open());

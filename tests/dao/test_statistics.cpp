@@ -5,9 +5,9 @@
 #include "dao/box/box_value.h"
 #include "dao/deva_diru.h"
 #include "dao/note_dao.h"
+#include "dao/statistics_data_util.h"
 #include "support/fake_platform.h"
 #include "utils/await.h"
-#include "utils/statistics_data_util.h"
 
 #include <QDateTime>
 #include <QTest>

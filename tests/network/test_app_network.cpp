@@ -2,6 +2,7 @@
 #include "config/app_config.h"
 #include "dao/deva_diru.h"
 #include "network/feedback/feedback_api.h"
+#include "network/report_util.h"
 #include "network/statistics/statistics_api.h"
 #include "support/fake_platform.h"
 #include "support/fixture_files.h"
@@ -11,7 +12,6 @@
 #include "utils/await.h"
 #include "utils/encrypt_util.h"
 #include "utils/platform_util.h"
-#include "utils/report_util.h"
 
 #include <QTcpServer>
 #include <QTemporaryDir>

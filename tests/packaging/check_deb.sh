@@ -20,7 +20,9 @@ for f in ./usr/bin/daylume_pc ./usr/bin/tavelle "./usr/share/applications/$id.de
   "./usr/share/icons/hicolor/48x48/apps/$id.png" ./usr/share/tavelle/app_config.json; do
   grep -qxF "$f" "$work/files" || fail "$f is not in the package"
 done
-grep -q '^./usr/lib/.*tavelle/libApp\.so$' "$work/files" || fail "the App library is not in the package"
+for name in App TavelleCore; do
+  grep -q "^./usr/lib/.*tavelle/lib$name\.so$" "$work/files" || fail "the $name library is not in the package"
+done
 ! grep -q '^./usr/include\|\.a$' "$work/files" || fail "the package carries build-only files"
 
 # Computed from the binaries: the Qt, libzip and keychain libraries the programs link.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # cmake --install into a fresh prefix gives a tree that runs on its own: every file in its usual
-# place, the programs finding the App library inside the prefix, and the entries valid there.
+# place, the programs finding their libraries inside the prefix, and the entries valid there.
 # Usage: check_install.sh BUILD_DIR VERSION APP_ID
 set -euo pipefail
 build=$1 version=$2 id=$3
@@ -23,14 +23,17 @@ for size in 16 48 256; do
     || fail "the ${size}x${size} icon has another size"
 done
 
-# The library comes from the prefix, not from the build tree.
-for program in daylume_pc tavelle; do
-  lib="$(ldd "$prefix/bin/$program" | awk '/libApp\.so/ {print $3}')"
+# The libraries come from the prefix, not from the build tree: the app loads both, the command
+# line only the core.
+for pair in daylume_pc:App daylume_pc:TavelleCore tavelle:TavelleCore; do
+  program=${pair%%:*} name=${pair#*:}
+  lib="$(ldd "$prefix/bin/$program" | awk -v n="lib$name.so" '$1 == n {print $3}')"
   case "$lib" in
     "$prefix"/*) ;;
-    *) fail "$program loads the App library from '${lib:-nowhere}'" ;;
+    *) fail "$program loads the $name library from '${lib:-nowhere}'" ;;
   esac
 done
+! ldd "$prefix/bin/tavelle" | grep -q 'libApp\.so' || fail "tavelle loads the widget library"
 
 [ "$("$prefix/bin/daylume_pc" --version)" = "Tavelle $version" ] || fail "daylume_pc --version"
 env -u TAVELLE_HOME HOME="$work/home" "$prefix/bin/tavelle" --home "$work/diary" list >/dev/null \

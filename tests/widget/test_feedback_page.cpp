@@ -1,10 +1,10 @@
 #include "config/app_config.h"
 #include "dao/deva_diru.h"
+#include "gui/snake_util.h"
 #include "provider/user_provider.h"
 #include "support/fake_platform.h"
 #include "support/reference_service.h"
 #include "utils/await.h"
-#include "utils/snake_util.h"
 #include "widget/feedback/feedback_widget.h"
 
 #include <QJsonObject>

@@ -1,4 +1,4 @@
-#include "app_proxy/picture_cache.h"
+#include "gui/picture_cache.h"
 #include "support/local_http_server.h"
 #include "widget/common/preview/markdown_preview_widget.h"
 #include "widget/common/preview/preview_markdown.h"

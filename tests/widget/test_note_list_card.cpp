@@ -1,6 +1,6 @@
+#include "gui/picture_cache.h"
 #include "support/fake_platform.h"
 #include "app_proxy/app_path.h"
-#include "app_proxy/picture_cache.h"
 #include "widget/common/note_list/note_card_delegate.h"
 #include "dao/app_db.h"
 #include "dao/note_changes.h"

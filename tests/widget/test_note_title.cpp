@@ -1,5 +1,5 @@
+#include "gui/snake_util.h"
 #include "support/fake_platform.h"
-#include "utils/snake_util.h"
 #include "widget/common/circle_button.h"
 #include "widget/common/title/confirm_dialog_util.h"
 #include "widget/common/title/note_action.h"

@@ -1,6 +1,6 @@
+#include "gui/shadow_util.h"
+#include "gui/snake_util.h"
 #include "support/log_capture.h"
-#include "utils/shadow_util.h"
-#include "utils/snake_util.h"
 #include "widget/common/circle_black_button.h"
 #include "widget/common/circle_button.h"
 #include "widget/common/design_dropdown_button.h"

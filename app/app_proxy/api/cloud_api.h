@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cloud/asset_item.h"
+#include "model/asset_item.h"
 
 #include <QFuture>
 #include <QList>

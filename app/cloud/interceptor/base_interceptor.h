@@ -1,8 +1,8 @@
 #pragma once
 
-#include "cloud/asset_item.h"
 #include "cloud/chain_control.h"
 #include "cloud/interceptor_resp.h"
+#include "model/asset_item.h"
 
 #include <QFuture>
 #include <QString>

@@ -2,8 +2,8 @@
 
 #include "dao/database/db_worker.h"
 #include "dao/note_merge.h"
+#include "platform/clock.h"
 #include "utils/app_error.h"
-#include "utils/clock.h"
 #include "utils/date_util.h"
 #include "utils/log.h"
 

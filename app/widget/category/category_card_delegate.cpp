@@ -1,7 +1,7 @@
 #include "widget/category/category_card_delegate.h"
 
-#include "app_proxy/picture_cache.h"
-#include "utils/cover_paint.h"
+#include "gui/cover_paint.h"
+#include "gui/picture_cache.h"
 #include "widget/category/category_grid_view.h"
 #include "widget/category/category_list_model.h"
 

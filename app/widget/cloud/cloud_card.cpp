@@ -1,6 +1,6 @@
 #include "widget/cloud/cloud_card.h"
 
-#include "utils/shadow_util.h"
+#include "gui/shadow_util.h"
 #include "widget/theme.h"
 
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cloud/asset_item.h"
+#include "model/asset_item.h"
 #include "model/web_dav_info.h"
 
 #include <QFuture>

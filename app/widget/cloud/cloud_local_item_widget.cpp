@@ -1,12 +1,12 @@
 #include "widget/cloud/cloud_local_item_widget.h"
 
 #include "app_proxy/app_path.h"
+#include "cloud/backup_folders.h"
 #include "cloud/local_manager.h"
 #include "cloud/ui_handler.h"
+#include "gui/snake_util.h"
 #include "platform/platform.h"
-#include "utils/backup_folders.h"
 #include "utils/future_util.h"
-#include "utils/snake_util.h"
 #include "widget/cloud/chain_progress_row.h"
 
 #include <QPointer>

@@ -5,11 +5,11 @@
 #include "app_proxy/path/path_impl.h"
 #include "cloud/webdav_manager.h"
 #include "dao/deva_diru.h"
+#include "gui/snake_util.h"
 #include "platform/platform.h"
 #include "utils/date_util.h"
 #include "utils/future_util.h"
 #include "utils/log.h"
-#include "utils/snake_util.h"
 #include "widget/cloud/chain_progress_row.h"
 #include "widget/cloud/cloud_dialog_util.h"
 

@@ -1,6 +1,6 @@
 #include "widget/cloud/local_ui_handler.h"
 
-#include "utils/snake_util.h"
+#include "gui/snake_util.h"
 #include "widget/cloud/cloud_dialog_util.h"
 
 void LocalUIHandler::onSuccess()

@@ -2,8 +2,8 @@
 #include "widget/cloud/cloud_dialog_util.h"
 
 #include "config/app_config.h"
+#include "gui/snake_util.h"
 #include "utils/future_util.h"
-#include "utils/snake_util.h"
 
 #include <QComboBox>
 #include <QDialog>

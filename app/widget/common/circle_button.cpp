@@ -1,6 +1,6 @@
 #include "widget/common/circle_button.h"
 
-#include "utils/icon_tint.h"
+#include "gui/icon_tint.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "widget/common/design_dropdown_button.h"
 
+#include "gui/shadow_util.h"
 #include "utils/log.h"
-#include "utils/shadow_util.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -1,10 +1,10 @@
 #include "widget/feedback/feedback_widget.h"
 
 #include "config/app_config.h"
+#include "gui/snake_util.h"
 #include "network/feedback/feedback_api.h"
 #include "provider/user_provider.h"
 #include "utils/future_util.h"
-#include "utils/snake_util.h"
 #include "widget/common/flow_layout.h"
 #include "widget/about/page_parts.h"
 

@@ -1,6 +1,6 @@
 #include "widget/home/home_shortcuts.h"
 
-#include "utils/shortcuts.h"
+#include "gui/shortcuts.h"
 #include "widget/common/note_list/note_list_model.h"
 #include "widget/common/note_list/note_list_widget.h"
 #include "widget/home/home_pages.h"

@@ -1,6 +1,6 @@
 #include "widget/home/login_area.h"
 
-#include "app_proxy/app_image.h"
+#include "gui/app_image.h"
 #include "provider/user_provider.h"
 #include "utils/future_util.h"
 #include "utils/log.h"

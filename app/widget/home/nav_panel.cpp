@@ -1,7 +1,7 @@
 #include "widget/home/nav_panel.h"
 
-#include "utils/shortcuts.h"
-#include "utils/snake_util.h"
+#include "gui/shortcuts.h"
+#include "gui/snake_util.h"
 
 #include <QBoxLayout>
 #include <QIcon>

@@ -2,6 +2,7 @@
 
 #include "config/app_config.h"
 #include "dao/deva_diru.h"
+#include "gui/snake_util.h"
 #include "network/config/config_api.h"
 #include "network/wechat/wechat_api.h"
 #include "platform/platform.h"
@@ -10,7 +11,6 @@
 #include "utils/encrypt_util.h"
 #include "utils/future_util.h"
 #include "utils/log.h"
-#include "utils/snake_util.h"
 #include "widget/login/common_dialog_util.h"
 #include "widget/login/login_poll.h"
 

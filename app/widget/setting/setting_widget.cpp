@@ -1,11 +1,11 @@
 #include "widget/setting/setting_widget.h"
 
+#include "gui/shadow_util.h"
+#include "gui/snake_util.h"
+#include "network/report_util.h"
 #include "provider/setting_provider.h"
 #include "provider/user_provider.h"
 #include "utils/log.h"
-#include "utils/report_util.h"
-#include "utils/shadow_util.h"
-#include "utils/snake_util.h"
 #include "widget/about/page_parts.h"
 #include "widget/common/circle_button.h"
 

@@ -1,7 +1,7 @@
 #include "widget/statistics/statistics_cards.h"
 
+#include "gui/shadow_util.h"
 #include "utils/mood_util.h"
-#include "utils/shadow_util.h"
 #include "widget/statistics/circle_progress_widget.h"
 #include "widget/statistics/fit_label.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "utils/statistics_data_util.h"
+#include "dao/statistics_data_util.h"
 
 #include <QFuture>
 #include <QStringList>

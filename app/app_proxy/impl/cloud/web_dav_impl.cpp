@@ -1,6 +1,6 @@
 #include "app_proxy/impl/cloud/web_dav_impl.h"
 
-#include "convert/webdav_convert.h"
+#include "app_proxy/impl/cloud/webdav_convert.h"
 #include "utils/app_error.h"
 #include "utils/future_util.h"
 #include "utils/log.h"

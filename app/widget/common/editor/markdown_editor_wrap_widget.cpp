@@ -1,8 +1,8 @@
 #include "widget/common/editor/markdown_editor_wrap_widget.h"
 
 #include "app_proxy/app_path.h"
+#include "gui/shortcuts.h"
 #include "utils/log.h"
-#include "utils/shortcuts.h"
 #include "widget/common/editor/markdown_content_controller.h"
 #include "widget/common/editor/markdown_editor.h"
 #include "widget/common/editor/markdown_title_controller.h"

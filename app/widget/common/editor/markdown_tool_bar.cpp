@@ -1,10 +1,10 @@
 #include "widget/common/editor/markdown_tool_bar.h"
 
 #include "app_proxy/app_path.h"
-#include "utils/clock.h"
+#include "gui/shortcuts.h"
+#include "gui/snake_util.h"
+#include "platform/clock.h"
 #include "utils/log.h"
-#include "utils/shortcuts.h"
-#include "utils/snake_util.h"
 #include "widget/category/category_dialog_util.h"
 #include "widget/common/editor/markdown_content_controller.h"
 #include "widget/common/editor/toolbar_icons.h"

@@ -2,9 +2,9 @@
 
 #include "dao/app_db.h"
 #include "dao/note_dao.h"
+#include "gui/snake_util.h"
 #include "utils/app_error.h"
 #include "utils/log.h"
-#include "utils/snake_util.h"
 
 #include <QCoreApplication>
 #include <QFutureWatcher>

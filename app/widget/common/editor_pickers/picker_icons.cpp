@@ -1,6 +1,6 @@
 #include "widget/common/editor_pickers/picker_icons.h"
 
-#include "utils/icon_tint.h"
+#include "gui/icon_tint.h"
 #include "widget/common/editor/toolbar_icons.h"
 
 #include <QImage>

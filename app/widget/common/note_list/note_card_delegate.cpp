@@ -1,11 +1,11 @@
 #include "widget/common/note_list/note_card_delegate.h"
 
-#include "app_proxy/picture_cache.h"
 #include "assets/asset_images.h"
+#include "gui/cover_paint.h"
+#include "gui/icon_tint.h"
+#include "gui/picture_cache.h"
 #include "model/note_list_wrap.h"
-#include "utils/cover_paint.h"
 #include "utils/date_util.h"
-#include "utils/icon_tint.h"
 #include "widget/common/note_list/note_list_model.h"
 
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "widget/common/preview/markdown_preview_widget.h"
 
-#include "app_proxy/picture_cache.h"
+#include "gui/picture_cache.h"
 #include "widget/common/preview/preview_markdown.h"
 
 #include <QImageReader>

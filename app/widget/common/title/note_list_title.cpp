@@ -1,7 +1,7 @@
 #include "widget/common/title/note_list_title.h"
 
+#include "gui/shortcuts.h"
 #include "utils/log.h"
-#include "utils/shortcuts.h"
 #include "widget/common/title/search_info.h"
 #include "widget/common/title/title_parts.h"
 

@@ -1,8 +1,8 @@
 #include "widget/common/title/note_search_title.h"
 
-#include "utils/clock.h"
-#include "utils/shortcuts.h"
-#include "utils/snake_util.h"
+#include "gui/shortcuts.h"
+#include "gui/snake_util.h"
+#include "platform/clock.h"
 #include "widget/common/title/search_info.h"
 
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "convert/webdav_convert.h"
+#include "app_proxy/impl/cloud/webdav_convert.h"
 
 QString WebDavConvert::safeFileName(const QString &name)
 {

@@ -1,4 +1,4 @@
-#include "utils/shadow_util.h"
+#include "gui/shadow_util.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QWidget>

@@ -2,8 +2,8 @@
 
 #include "app_proxy/impl/cloud/webdav_entry.h"
 #include "app_proxy/path/path_api.h"
-#include "cloud/asset_item.h"
 #include "convert/convert.h"
+#include "model/asset_item.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
-#include "app_proxy/app_image.h"
+#include "gui/app_image.h"
 
-#include "app_proxy/picture_cache.h"
+#include "gui/picture_cache.h"
 
 #include <QPainter>
 

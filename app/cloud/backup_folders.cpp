@@ -1,4 +1,4 @@
-#include "utils/backup_folders.h"
+#include "cloud/backup_folders.h"
 
 #include "dao/deva_diru.h"
 #include "utils/log.h"

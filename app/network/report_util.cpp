@@ -1,4 +1,4 @@
-#include "utils/report_util.h"
+#include "network/report_util.h"
 
 #include "config/app_config.h"
 #include "dao/deva_diru.h"

@@ -1,5 +1,5 @@
-#include "app_proxy/app_image.h"
-#include "app_proxy/picture_cache.h"
+#include "gui/app_image.h"
+#include "gui/picture_cache.h"
 #include "support/local_http_server.h"
 
 #include <QBuffer>

@@ -1,4 +1,4 @@
-#include "utils/statistics_data_util.h"
+#include "dao/statistics_data_util.h"
 
 #include "dao/app_db.h"
 #include "dao/note_dao.h"

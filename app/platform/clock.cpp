@@ -1,4 +1,4 @@
-#include "utils/clock.h"
+#include "platform/clock.h"
 
 #include "platform/platform.h"
 

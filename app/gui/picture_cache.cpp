@@ -1,4 +1,4 @@
-#include "app_proxy/picture_cache.h"
+#include "gui/picture_cache.h"
 
 #include "utils/future_util.h"
 #include "utils/log.h"

@@ -1,4 +1,4 @@
-#include "utils/shortcuts.h"
+#include "gui/shortcuts.h"
 
 namespace Shortcuts {
 

@@ -4,21 +4,20 @@
 
 #include <memory>
 
-// The real services of a desktop session. D is $TAVELLE_HOME, else the given home, else the
-// per-user application data folder; T is a private folder under the per-user cache.
-class DesktopPlatform : public Platform {
+// A desktop session's folders, keyring and clock, without a display: D is $TAVELLE_HOME, else the
+// given home, else the per-user application data folder; T is a private folder under the per-user
+// cache. Choosers answer "cancelled" and no address opens; DesktopPlatform (gui/) adds them.
+class HeadlessPlatform : public Platform {
 public:
-    explicit DesktopPlatform(QString homeOverride = {});
-    ~DesktopPlatform() override;
+    explicit HeadlessPlatform(QString homeOverride = {});
+    ~HeadlessPlatform() override;
 
     QString documentsDir() const override { return m_documents; }
     QString tempDir() const override;
     QString appVersion() const override;
     bool openUrl(const QUrl &url) override;
     QStringList chooseFiles(QWidget *parent, const QString &title, const QString &filter) override;
-    QStringList chooseFilesIn(QWidget *parent, const QString &title, const QString &filter, const QString &startDir) override;
     QString chooseFolder(QWidget *parent, const QString &title) override;
-    QString chooseFolderIn(QWidget *parent, const QString &title, const QString &startDir) override;
     CredentialStore &credentials() override;
     qint64 nowMs() const override;
 

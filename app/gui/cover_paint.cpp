@@ -1,4 +1,4 @@
-#include "utils/cover_paint.h"
+#include "gui/cover_paint.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,4 +1,4 @@
-#include "utils/icon_tint.h"
+#include "gui/icon_tint.h"
 
 #include <QPainter>
 #include <QSvgRenderer>

@@ -1,4 +1,4 @@
-#include "cloud/asset_item.h"
+#include "model/asset_item.h"
 
 QString BackupInfo::toString() const
 {

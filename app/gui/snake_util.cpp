@@ -1,4 +1,4 @@
-#include "utils/snake_util.h"
+#include "gui/snake_util.h"
 
 #include "utils/log.h"
 
