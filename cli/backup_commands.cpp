@@ -3,8 +3,7 @@
 #include "cli_args.h"
 #include "cli_session.h"
 
-#include "app_proxy/app_path.h"
-#include "cloud/local_manager.h"
+#include "cloud/backup_service.h"
 #include "platform/diary_lock.h"
 #include "utils/app_error.h"
 #include "utils/await.h"
@@ -28,22 +27,15 @@ int backup(const QString &dirArg, CliSession &session)
         throw AppError(QStringLiteral("no such folder: %1").arg(dirArg));
     session.openSettings();
     session.openDatabase();
-    AssetItem item;
-    item.assetPath = AppPath::getAssetsDir();
-    item.backupInfo.backupJsonPath = AppPath::getBackupJsonPath();
-    item.backupInfo.backupPath = AppPath::getBackupDir();
-    item.backupInfo.backupAssetsPath = AppPath::getBackupAssetDir();
-    item.backupInfo.backupZipPath = dir.absoluteFilePath() + QLatin1Char('/') + AppPath::getBackupZipName();
-    LocalManager manager(nullptr);
-    awaitFuture(manager.backup(item));
-    printLine(item.backupInfo.backupZipPath);
+    BackupService service;
+    printLine(awaitFuture(service.backupTo(dir.absoluteFilePath())));
     return 0;
 }
 
 int restore(const QString &fileArg, CliSession &session)
 {
     const QFileInfo file(fileArg);
-    if (!LocalManager::isSupportedRestoreFile(file.fileName()))
+    if (!BackupService::isSupportedRestoreFile(file.fileName()))
         throw AppError(QStringLiteral("cannot restore %1: only .zip archives and .json data files are supported")
                            .arg(fileArg));
     if (!file.isFile())
@@ -51,12 +43,8 @@ int restore(const QString &fileArg, CliSession &session)
     session.openSettings();
     const DiaryLock::Restore alone = DiaryLock::exclusiveForRestore();
     session.openDatabase();
-    AssetItem item;
-    item.localPath = file.absoluteFilePath();
-    item.unzipPath = AppPath::getUnzipDir();
-    item.assetPath = AppPath::getAssetsDir();
-    LocalManager manager(nullptr);
-    awaitFuture(manager.restore(item));
+    BackupService service;
+    awaitFuture(service.restore(file.absoluteFilePath()));
     return 0;
 }
 

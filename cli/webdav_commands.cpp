@@ -5,9 +5,9 @@
 #include "cli_session.h"
 #include "json_out.h"
 
-#include "app_proxy/app_path.h"
 #include "app_proxy/impl/cloud/web_dav_impl.h"
 #include "app_proxy/path/path_impl.h"
+#include "cloud/backup_service.h"
 #include "cloud/webdav_manager.h"
 #include "dao/deva_diru.h"
 #include "platform/diary_lock.h"
@@ -110,17 +110,8 @@ int backup(CliSession &session)
 {
     const auto api = loggedIn(storedAccount());
     session.openDatabase();
-    const QString name = AppPath::getBackupZipName();
-    AssetItem item;
-    item.assetPath = AppPath::getAssetsDir();
-    item.cloudPath = WebdavManager::kFolder + name;
-    item.backupInfo.backupJsonPath = AppPath::getBackupJsonPath();
-    item.backupInfo.backupPath = AppPath::getBackupDir();
-    item.backupInfo.backupAssetsPath = AppPath::getBackupAssetDir();
-    item.backupInfo.backupZipPath = AppPath::getTempDir() + QLatin1Char('/') + name;
-    WebdavManager manager(api, nullptr);
-    awaitFuture(manager.backup(item));
-    printLine(item.cloudPath);
+    BackupService service(api);
+    printLine(awaitFuture(service.backupToWebDav()));
     return 0;
 }
 
@@ -128,13 +119,13 @@ int restore(const QString &name, CliSession &session)
 {
     const DiaryLock::Restore alone = DiaryLock::exclusiveForRestore();
     const auto api = loggedIn(storedAccount());
-    const QList<AssetItem> items = awaitFuture(api->list(WebdavManager::kFolder));
+    BackupService service(api);
+    const QList<AssetItem> items = awaitFuture(service.webDavBackups());
     const auto it = std::find_if(items.begin(), items.end(), [&](const AssetItem &i) { return i.name == name; });
     if (it == items.end())
         throw AppError(QStringLiteral("no backup named %1 in %2 on the server").arg(name, WebdavManager::kFolder));
     session.openDatabase();
-    WebdavManager manager(api, nullptr);
-    awaitFuture(manager.restore(*it));
+    awaitFuture(service.restoreFromWebDav(*it));
     return 0;
 }
 

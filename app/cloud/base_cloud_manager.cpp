@@ -42,7 +42,7 @@ struct BaseCloudManager::Run {
     QPromise<InterceptorResp> promise;
 };
 
-BaseCloudManager::BaseCloudManager(UIHandler *handler, QObject *parent) : QObject(parent), m_handler(handler)
+BaseCloudManager::BaseCloudManager(QObject *parent) : QObject(parent)
 {
     m_sampler.setInterval(100);
     connect(&m_sampler, &QTimer::timeout, this, &BaseCloudManager::sample);

@@ -11,8 +11,6 @@
 #include <memory>
 #include <vector>
 
-class UIHandler;
-
 using Chain = std::vector<std::unique_ptr<BaseInterceptor>>;
 
 // Runs a chain of steps one after the other over one work item, on the GUI thread's loop with
@@ -21,11 +19,9 @@ using Chain = std::vector<std::unique_ptr<BaseInterceptor>>;
 class BaseCloudManager : public QObject {
     Q_OBJECT
 public:
-    // `handler` may be null (the command line reports by itself); it is not owned.
-    explicit BaseCloudManager(UIHandler *handler, QObject *parent = nullptr);
+    explicit BaseCloudManager(QObject *parent = nullptr);
     ~BaseCloudManager() override;
 
-    UIHandler *handler() const { return m_handler; }
     bool isRunning() const { return m_run != nullptr; }
     // Stops the running chain at its next check (a restore only until its commit).
     void cancel();
@@ -51,7 +47,6 @@ private:
     void finish(std::exception_ptr error);
     void sample();
 
-    UIHandler *m_handler;
     std::unique_ptr<Run> m_run;
     QTimer m_sampler;
     bool m_lastCancelled = false;

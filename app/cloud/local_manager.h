@@ -13,9 +13,6 @@ public:
     // pictures stay as they are); anything else is unpacked as an archive first.
     QFuture<InterceptorResp> restore(const AssetItem &item);
 
-    // Lets the user choose an archive, confirms, restores and reports through the handler.
-    void pickFile();
-
     // The picker's format test: exact ".zip" or ".json" endings.
     static bool isSupportedRestoreFile(const QString &path);
 };

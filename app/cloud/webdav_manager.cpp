@@ -9,8 +9,8 @@
 #include "cloud/interceptor/zip_interceptor.h"
 #include "cloud/restore_lock.h"
 
-WebdavManager::WebdavManager(std::shared_ptr<CloudApi> api, UIHandler *handler, QObject *parent)
-    : BaseCloudManager(handler, parent), m_api(std::move(api))
+WebdavManager::WebdavManager(std::shared_ptr<CloudApi> api, QObject *parent)
+    : BaseCloudManager(parent), m_api(std::move(api))
 {
 }
 

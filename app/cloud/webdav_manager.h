@@ -13,7 +13,7 @@ public:
     // The server folder every backup goes into.
     static constexpr QLatin1String kFolder{"dayLume/"};
 
-    WebdavManager(std::shared_ptr<CloudApi> api, UIHandler *handler, QObject *parent = nullptr);
+    explicit WebdavManager(std::shared_ptr<CloudApi> api, QObject *parent = nullptr);
 
     std::shared_ptr<CloudApi> cloudApi() const { return m_api; }
     // A running chain keeps the CloudApi it started with.

@@ -2,6 +2,7 @@
 // under injected failures, hostile archives, a data.json on its own, cancelling.
 #include "app_proxy/app_archive.h"
 #include "app_proxy/app_path.h"
+#include "cloud/backup_service.h"
 #include "cloud/base_cloud_manager.h"
 #include "cloud/fault_point.h"
 #include "cloud/local_manager.h"
@@ -105,20 +106,14 @@ class TestBackupRestore : public QObject {
 
     QString backup()
     {
-        LocalManager manager(nullptr);
-        const AssetItem item = backupItem();
-        awaitFuture(manager.backup(item));
-        return item.backupInfo.backupZipPath;
+        BackupService service;
+        return awaitFuture(service.backupTo(out->path()));
     }
 
     void restore(const QString &file)
     {
-        LocalManager manager(nullptr);
-        AssetItem item;
-        item.localPath = file;
-        item.unzipPath = AppPath::getUnzipDir();
-        item.assetPath = AppPath::getAssetsDir();
-        awaitFuture(manager.restore(item));
+        BackupService service;
+        awaitFuture(service.restore(file));
     }
 
     // Changes everything a restore replaces.
@@ -328,14 +323,51 @@ private slots:
         seed(3);
         for (int i = 0; i < 6; ++i)
             writeFile(assets() + QStringLiteral("image/big%1.bin").arg(i), QByteArray(1 << 20, char(i)));
-        LocalManager manager(nullptr);
-        QFuture<InterceptorResp> f = manager.backup(backupItem());
-        QVERIFY(manager.isRunning());
-        manager.cancel();
+        BackupService service;
+        QFuture<QString> f = service.backupTo(out->path());
+        QVERIFY(service.isRunning());
+        service.cancel();
         QVERIFY_THROWS_EXCEPTION(ChainCancelled, awaitFuture(f));
-        QVERIFY(manager.lastRunCancelled());
-        QVERIFY(!manager.isRunning());
+        QVERIFY(service.lastRunCancelled());
+        QVERIFY(!service.isRunning());
         QCOMPARE(QDir(out->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // What the service cannot do is refused before anything runs, in words, and changes nothing.
+    void serviceRefusesWhatItCannotDo_data()
+    {
+        QTest::addColumn<QString>("job");
+        QTest::addColumn<QString>("target"); // in the output folder
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("backup into no folder") << "backupTo" << "missing" << "没有这个文件夹";
+        QTest::newRow("restore a text file") << "restore" << "notes.txt" << "不支持的导入格式";
+        QTest::newRow("restore a missing archive") << "restore" << "missing.zip" << "没有这个文件";
+        QTest::newRow("WebDAV without an account") << "backupToWebDav" << "" << "没有登录 WebDAV";
+    }
+    void serviceRefusesWhatItCannotDo()
+    {
+        QFETCH(QString, job);
+        QFETCH(QString, target);
+        QFETCH(QString, cause);
+        seed(3);
+        writeFile(out->path() + "/notes.txt", "not a diary");
+        const DiarySnapshot before = DiarySnapshot::take(assets());
+        BackupService service;
+        const QString path = out->path() + QLatin1Char('/') + target;
+        try {
+            if (job == QLatin1String("backupTo"))
+                awaitFuture(service.backupTo(path));
+            else if (job == QLatin1String("restore"))
+                awaitFuture(service.restore(path));
+            else
+                awaitFuture(service.backupToWebDav());
+            QFAIL("the job ran");
+        } catch (const std::exception &e) {
+            QVERIFY2(QString::fromUtf8(e.what()).contains(cause), e.what());
+        }
+        QVERIFY(!service.isRunning());
+        QCOMPARE(DiarySnapshot::take(assets()), before);
+        QCOMPARE(QDir(out->path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"notes.txt"});
     }
 
     void cancelledRestoreChangesNothing()

@@ -1,6 +1,6 @@
 // The cloud page with its local card, clicked as a user would, over a real diary.
 #include "app_proxy/app_path.h"
-#include "cloud/local_manager.h"
+#include "cloud/backup_service.h"
 #include "dao/app_db.h"
 #include "dao/deva_diru.h"
 #include "dao/note_dao.h"
@@ -53,7 +53,7 @@ class TestCloudPage : public QObject {
     {
         return qobject_cast<CloudLocalItemWidget *>(page->cells().at(0)->card());
     }
-    LocalManager *manager() const { return page->cells().at(0)->manager(); }
+    BackupService *manager() const { return page->cells().at(0)->service(); }
     QString message() const { return SnakeUtil::currentMessage(page.get()); }
 
     void openPage()
@@ -208,15 +208,8 @@ private slots:
         awaitFuture(AppDB::instance().noteDao().insert(Note()));
         QString path;
         if (file == QLatin1String("backup")) {
-            LocalManager m(nullptr);
-            AssetItem item;
-            item.assetPath = AppPath::getAssetsDir();
-            item.backupInfo.backupJsonPath = AppPath::getBackupJsonPath();
-            item.backupInfo.backupPath = AppPath::getBackupDir();
-            item.backupInfo.backupAssetsPath = AppPath::getBackupAssetDir();
-            item.backupInfo.backupZipPath = out->path() + "/b.zip";
-            awaitFuture(m.backup(item));
-            path = item.backupInfo.backupZipPath;
+            BackupService service;
+            path = awaitFuture(service.backupTo(out->path()));
         } else if (!file.isEmpty()) {
             path = out->path() + "/" + file;
             writeFile(path, "not an archive");

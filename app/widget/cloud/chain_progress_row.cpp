@@ -1,6 +1,6 @@
 #include "widget/cloud/chain_progress_row.h"
 
-#include "cloud/base_cloud_manager.h"
+#include "cloud/backup_service.h"
 #include "widget/category/elided_label.h"
 
 #include <QHBoxLayout>
@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-ChainProgressRow::ChainProgressRow(BaseCloudManager *manager, QWidget *parent) : QWidget(parent)
+ChainProgressRow::ChainProgressRow(BackupService *service, QWidget *parent) : QWidget(parent)
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -41,19 +41,19 @@ ChainProgressRow::ChainProgressRow(BaseCloudManager *manager, QWidget *parent) :
     row->addWidget(m_cancel);
     column->addLayout(row);
 
-    connect(m_cancel, &QPushButton::clicked, this, [this, manager] {
+    connect(m_cancel, &QPushButton::clicked, this, [this, service] {
         m_cancel->setEnabled(false);
         m_step->setText(QStringLiteral("正在取消…"));
-        manager->cancel();
+        service->cancel();
     });
-    connect(manager, &BaseCloudManager::progressChanged, this, &ChainProgressRow::showProgress);
-    connect(manager, &BaseCloudManager::runningChanged, this, [this](bool running) {
+    connect(service, &BackupService::progressChanged, this, &ChainProgressRow::showProgress);
+    connect(service, &BackupService::runningChanged, this, [this](bool running) {
         setVisible(running);
         m_cancel->setEnabled(true);
         if (running)
             showProgress(QString(), 0, 0);
     });
-    setVisible(manager->isRunning());
+    setVisible(service->isRunning());
 }
 
 QString ChainProgressRow::stepText() const { return m_step->text(); }

@@ -2,17 +2,17 @@
 
 #include <QWidget>
 
-class BaseCloudManager;
+class BackupService;
 class QLabel;
 class QProgressBar;
 class QPushButton;
 
-// What a card shows while its manager runs a chain: the step's name, a bar (bytes for the copy,
+// What a card shows while its backup service runs a job: the step's name, a bar (bytes for the copy,
 // zip and unzip, busy otherwise) and "取消". Hidden while nothing runs.
 class ChainProgressRow : public QWidget {
     Q_OBJECT
 public:
-    ChainProgressRow(BaseCloudManager *manager, QWidget *parent = nullptr);
+    ChainProgressRow(BackupService *service, QWidget *parent = nullptr);
 
     QString stepText() const;
     QProgressBar *bar() const { return m_bar; }

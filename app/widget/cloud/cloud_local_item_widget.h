@@ -3,15 +3,15 @@
 #include "widget/cloud/cloud_card.h"
 
 class ChainProgressRow;
-class LocalManager;
+class BackupService;
 class QPushButton;
 
 // The local card: "备份" writes an archive into a chosen folder, "恢复" restores from a chosen
-// archive or data.json. Both are disabled while the card's chain runs.
+// archive or data.json (after a confirmation). Both are disabled while the card's job runs.
 class CloudLocalItemWidget : public CloudCard {
     Q_OBJECT
 public:
-    CloudLocalItemWidget(const CloudInfo &info, LocalManager *manager, QWidget *parent = nullptr);
+    CloudLocalItemWidget(const CloudInfo &info, BackupService *service, QWidget *parent = nullptr);
 
     void doBackup();
     void doRestore();
@@ -21,7 +21,9 @@ public:
     ChainProgressRow *progressRow() const { return m_progress; }
 
 private:
-    LocalManager *m_manager;
+    void restoreFrom(const QString &path);
+
+    BackupService *m_service;
     QPushButton *m_backup;
     QPushButton *m_restore;
     ChainProgressRow *m_progress;

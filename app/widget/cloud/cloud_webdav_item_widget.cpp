@@ -1,9 +1,8 @@
 #include "widget/cloud/cloud_webdav_item_widget.h"
 
-#include "app_proxy/app_path.h"
 #include "app_proxy/impl/cloud/web_dav_impl.h"
 #include "app_proxy/path/path_impl.h"
-#include "cloud/webdav_manager.h"
+#include "cloud/backup_service.h"
 #include "dao/deva_diru.h"
 #include "gui/snake_util.h"
 #include "platform/platform.h"
@@ -32,14 +31,13 @@ std::optional<WebDavInfo> storedRecord()
 
 } // namespace
 
-WebdavManager *CloudWebdavItemWidget::makeManager(UIHandler *handler, QObject *parent)
+std::shared_ptr<CloudApi> CloudWebdavItemWidget::storedAccount()
 {
-    return new WebdavManager(std::make_shared<WebDavImpl>(storedRecord(), std::make_shared<PathImpl>()), handler,
-                             parent);
+    return std::make_shared<WebDavImpl>(storedRecord(), std::make_shared<PathImpl>());
 }
 
-CloudWebdavItemWidget::CloudWebdavItemWidget(const CloudInfo &info, WebdavManager *manager, QWidget *parent)
-    : CloudCard(info, parent), m_manager(manager)
+CloudWebdavItemWidget::CloudWebdavItemWidget(const CloudInfo &info, BackupService *service, QWidget *parent)
+    : CloudCard(info, parent), m_service(service)
 {
     m_account = new QWidget(this);
     auto *accountLayout = new QVBoxLayout(m_account);
@@ -54,12 +52,12 @@ CloudWebdavItemWidget::CloudWebdavItemWidget(const CloudInfo &info, WebdavManage
     row->addWidget(m_backup);
     row->addWidget(m_restore);
     body()->addLayout(row);
-    m_progress = new ChainProgressRow(manager, this);
+    m_progress = new ChainProgressRow(service, this);
     body()->addWidget(m_progress);
 
     connect(m_backup, &QPushButton::clicked, this, &CloudWebdavItemWidget::doBackup);
     connect(m_restore, &QPushButton::clicked, this, &CloudWebdavItemWidget::doRestore);
-    connect(manager, &BaseCloudManager::runningChanged, this, &CloudWebdavItemWidget::updateActions);
+    connect(service, &BackupService::runningChanged, this, &CloudWebdavItemWidget::updateActions);
     buildCloudInfo();
 }
 
@@ -119,7 +117,7 @@ void CloudWebdavItemWidget::setTalking(bool talking)
 
 void CloudWebdavItemWidget::updateActions()
 {
-    const bool running = m_manager->isRunning();
+    const bool running = m_service->isRunning();
     const bool idle = !m_talking && !running;
     m_login->setEnabled(idle);
     if (m_signOut)
@@ -161,7 +159,7 @@ void CloudWebdavItemWidget::showLoginLogic()
             SnakeUtil::show(this, QStringLiteral("登录失败: ") + QString::fromUtf8(e.what()));
             return;
         }
-        m_manager->setCloudApi(*checked);
+        m_service->setCloudApi(*checked);
         buildCloudInfo();
     });
 }
@@ -175,7 +173,7 @@ void CloudWebdavItemWidget::signOut()
         SnakeUtil::show(this, QStringLiteral("退出登录失败: ") + QString::fromUtf8(e.what()));
         return;
     }
-    m_manager->setCloudApi(std::make_shared<WebDavImpl>(std::nullopt, std::make_shared<PathImpl>()));
+    m_service->setCloudApi(std::make_shared<WebDavImpl>(std::nullopt, std::make_shared<PathImpl>()));
     buildCloudInfo();
     SnakeUtil::show(this, QStringLiteral("已退出登录"));
 }
@@ -186,7 +184,7 @@ bool CloudWebdavItemWidget::doLogin()
     auto api = std::make_shared<WebDavImpl>(record, std::make_shared<PathImpl>());
     const bool ok = api->login();
     if (ok)
-        m_manager->setCloudApi(api);
+        m_service->setCloudApi(api);
     if (record) {
         record->lastLoginTime = Platform::instance().nowMs();
         try {
@@ -205,23 +203,10 @@ void CloudWebdavItemWidget::doBackup()
         SnakeUtil::show(this, QStringLiteral("登录失败"));
         return;
     }
-    AssetItem item;
-    try {
-        const QString name = AppPath::getBackupZipName();
-        item.assetPath = AppPath::getAssetsDir();
-        item.cloudPath = WebdavManager::kFolder + name;
-        item.backupInfo.backupJsonPath = AppPath::getBackupJsonPath();
-        item.backupInfo.backupPath = AppPath::getBackupDir();
-        item.backupInfo.backupAssetsPath = AppPath::getBackupAssetDir();
-        item.backupInfo.backupZipPath = AppPath::getTempDir() + QLatin1Char('/') + name;
-    } catch (const std::exception &e) {
-        SnakeUtil::show(this, QStringLiteral("备份失败: ") + QString::fromUtf8(e.what()));
-        return;
-    }
-    whenReady(this, m_manager->backup(item), [this](const InterceptorResp &) {
+    whenReady(this, m_service->backupToWebDav(), [this](const QString &) {
         SnakeUtil::show(this, QStringLiteral("备份成功"));
     }, [this](const QString &cause) {
-        SnakeUtil::show(this, m_manager->lastRunCancelled() ? QStringLiteral("已取消备份")
+        SnakeUtil::show(this, m_service->lastRunCancelled() ? QStringLiteral("已取消备份")
                                                             : QStringLiteral("备份失败: ") + cause);
     });
 }
@@ -233,7 +218,7 @@ void CloudWebdavItemWidget::doRestore()
         return;
     }
     setTalking(true);
-    whenReady(this, m_manager->fetch(), [this](const QList<AssetItem> &items) {
+    whenReady(this, m_service->webDavBackups(), [this](const QList<AssetItem> &items) {
         setTalking(false);
         if (items.isEmpty())
             return;
@@ -248,10 +233,10 @@ void CloudWebdavItemWidget::doRestore()
                     return;
                 }
                 qCDebug(lcWebDav).noquote() << "select Item = " + item.toString();
-                whenReady(this, m_manager->restore(item), [this](const InterceptorResp &) {
+                whenReady(this, m_service->restoreFromWebDav(item), [this] {
                     SnakeUtil::show(this, QStringLiteral("还原成功"));
                 }, [this](const QString &cause) {
-                    SnakeUtil::show(this, m_manager->lastRunCancelled() ? QStringLiteral("已取消恢复")
+                    SnakeUtil::show(this, m_service->lastRunCancelled() ? QStringLiteral("已取消恢复")
                                                                         : QStringLiteral("还原失败: ") + cause);
                 });
             });

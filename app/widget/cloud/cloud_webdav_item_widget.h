@@ -2,11 +2,13 @@
 
 #include "widget/cloud/cloud_card.h"
 
+#include <memory>
+
 class ChainProgressRow;
 class QLabel;
 class QPushButton;
-class UIHandler;
-class WebdavManager;
+class BackupService;
+class CloudApi;
 
 // The WebDAV card: "登录WebDav" without a stored account, "已登录", the last-login date and
 // "退出登录" with one; "备份" uploads a new archive into "dayLume/", "还原" restores one chosen from there. Every
@@ -14,12 +16,12 @@ class WebdavManager;
 class CloudWebdavItemWidget : public CloudCard {
     Q_OBJECT
 public:
-    CloudWebdavItemWidget(const CloudInfo &info, WebdavManager *manager, QWidget *parent = nullptr);
-    // The cell's manager: a WebDavImpl of the stored account, not logged in yet.
-    static WebdavManager *makeManager(UIHandler *handler, QObject *parent);
+    CloudWebdavItemWidget(const CloudInfo &info, BackupService *service, QWidget *parent = nullptr);
+    // The cell's account: a WebDavImpl of the stored record, not logged in yet.
+    static std::shared_ptr<CloudApi> storedAccount();
 
     void showLoginLogic();
-    // Makes the manager's CloudApi from the stored account; stamps the account's last-login time.
+    // Makes the service's CloudApi from the stored account; stamps the account's last-login time.
     bool doLogin();
     void doBackup();
     void doRestore();
@@ -42,7 +44,7 @@ private:
     void setTalking(bool talking);
     void updateActions();
 
-    WebdavManager *m_manager;
+    BackupService *m_service;
     QWidget *m_account;
     QPushButton *m_login = nullptr;
     QWidget *m_line = nullptr; // the date and "退出登录"
