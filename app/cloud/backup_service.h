@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app_proxy/api/cloud_api.h"
-#include "cloud/asset_item.h"
+#include "model/asset_item.h"
 
 #include <QFuture>
 #include <QObject>

@@ -120,8 +120,8 @@ private slots:
         QVERIFY(!localCard()->backupButton()->isEnabled());
         QVERIFY(!localCard()->restoreButton()->isEnabled());
         QVERIFY(localCard()->progressRow()->isVisible());
-        // Caught while a step with a byte count runs, for the screenshot.
-        QTest::qWaitFor([&] { return localCard()->progressRow()->stepText().contains(QLatin1Char('/')); }, 20000);
+        // Caught while a step with a byte count runs, for the screenshot; a fast machine may miss it.
+        (void)QTest::qWaitFor([&] { return localCard()->progressRow()->stepText().contains(QLatin1Char('/')); }, 20000);
         shot(page.get(), QStringLiteral("cloud_backup_running.png"));
         QVERIFY(QTest::qWaitFor([&] { return !manager()->isRunning(); }, 60000));
         QCOMPARE(QDir(out->path()).entryList(QDir::Files), QStringList{"2024-03-05-09-05-backup.zip"});
