@@ -1,5 +1,6 @@
-// "backup/ours" beside "backup/zip_r_6", "restore/ours" beside "restore/unzip_sqlite3", on the same
-// diary and the same archive in the same run. Only real time compares: the baselines run in
+// "backup/ours" beside "backup/zip_r_6_n" (zip -r -6 with the pictures stored, -n), "restore/ours"
+// beside "restore/unzip_sqlite3", on the same diary and the same archive in the same run. Each row
+// makes the archive it needs, so any order works (--benchmark_enable_random_interleaving). Only real time compares: the baselines run in
 // child processes, whose CPU the process CPU time does not count.
 #include "backup_benchmarks.h"
 
@@ -8,7 +9,7 @@
 
 #include "app_proxy/app_archive.h"
 #include "app_proxy/app_path.h"
-#include "cloud/local_manager.h"
+#include "cloud/backup_service.h"
 #include "dao/app_db.h"
 #include "model/json_field.h"
 #include "utils/await.h"
@@ -63,15 +64,14 @@ Setup &setup()
     return *s;
 }
 
-AssetItem backupItem(const QString &zipPath)
+// Our archive of the bench diary, made once for the rows that read it.
+const QString &archive(Setup &s)
 {
-    AssetItem item;
-    item.assetPath = AppPath::getAssetsDir();
-    item.backupInfo.backupJsonPath = AppPath::getBackupJsonPath();
-    item.backupInfo.backupPath = AppPath::getBackupDir();
-    item.backupInfo.backupAssetsPath = AppPath::getBackupAssetDir();
-    item.backupInfo.backupZipPath = zipPath;
-    return item;
+    if (s.archive.isEmpty()) {
+        BackupService service;
+        s.archive = awaitFuture(service.backupTo(s.out.path()));
+    }
+    return s.archive;
 }
 
 void run(benchmark::State &state, const QString &program, const QStringList &args, const QString &dir = {})
@@ -86,31 +86,26 @@ void run(benchmark::State &state, const QString &program, const QStringList &arg
 void backupOurs(benchmark::State &state)
 {
     Setup &s = setup();
-    const QString zip = s.out.filePath(QStringLiteral("ours.zip"));
     for (auto _ : state) {
-        LocalManager manager(nullptr);
-        awaitFuture(manager.backup(backupItem(zip)));
+        BackupService service;
+        s.archive = awaitFuture(service.backupTo(s.out.path()));
     }
-    s.archive = zip;
 }
 
-// The same content (data.json and the pictures, unpacked from our archive) packed by the stock tool.
+// The same content (data.json and the pictures, unpacked from our archive) packed by the stock
+// tool, which also stores the pictures without deflating them again.
 void backupZip(benchmark::State &state)
 {
     Setup &s = setup();
-    if (s.archive.isEmpty()) {
-        LocalManager manager(nullptr);
-        s.archive = s.out.filePath(QStringLiteral("ours.zip"));
-        awaitFuture(manager.backup(backupItem(s.archive)));
-    }
     const QString staging = s.out.filePath(QStringLiteral("staging"));
     if (!QFileInfo::exists(staging))
-        AppArchive::unzip(s.archive, staging);
+        AppArchive::unzip(archive(s), staging);
     const QString zip = s.out.filePath(QStringLiteral("baseline.zip"));
     for (auto _ : state) {
         QFile::remove(zip);
-        run(state, QStringLiteral("zip"), {QStringLiteral("-r"), QStringLiteral("-6"), QStringLiteral("-q"), zip,
-                                           QStringLiteral("backup")},
+        run(state, QStringLiteral("zip"),
+            {QStringLiteral("-r"), QStringLiteral("-6"), QStringLiteral("-q"), QStringLiteral("-n"),
+             QStringLiteral(".png:.jpg:.jpeg:.webp:.gif"), zip, QStringLiteral("backup")},
             staging);
     }
 }
@@ -118,13 +113,10 @@ void backupZip(benchmark::State &state)
 void restoreOurs(benchmark::State &state)
 {
     Setup &s = setup();
+    const QString file = archive(s);
     for (auto _ : state) {
-        LocalManager manager(nullptr);
-        AssetItem item;
-        item.localPath = s.archive;
-        item.unzipPath = AppPath::getUnzipDir();
-        item.assetPath = AppPath::getAssetsDir();
-        awaitFuture(manager.restore(item));
+        BackupService service;
+        awaitFuture(service.restore(file));
     }
 }
 
@@ -145,7 +137,7 @@ void restoreUnzipSqlite(benchmark::State &state)
     int round = 0;
     for (auto _ : state) {
         QDir(folder).removeRecursively();
-        run(state, QStringLiteral("unzip"), {QStringLiteral("-q"), QStringLiteral("-o"), s.archive,
+        run(state, QStringLiteral("unzip"), {QStringLiteral("-q"), QStringLiteral("-o"), archive(s),
                                              QStringLiteral("-d"), folder});
         const std::string db = s.out.filePath(QStringLiteral("import-%1.db").arg(round++)).toStdString();
         RawSqlite raw(db);
@@ -180,7 +172,7 @@ void registerBackupBenchmarks()
     using Fn = void (*)(benchmark::State &);
     const std::pair<const char *, Fn> entries[] = {
         {"backup/ours", backupOurs},
-        {"backup/zip_r_6", backupZip},
+        {"backup/zip_r_6_n", backupZip},
         {"restore/ours", restoreOurs},
         {"restore/unzip_sqlite3", restoreUnzipSqlite},
     };

@@ -65,6 +65,17 @@ void walk(const QString &dir, const QString &prefix, const QHash<QString, QStrin
     }
 }
 
+// Pictures and videos are compressed already: deflating them again costs most of a backup's time
+// and saves next to nothing, so they are stored as they are.
+bool alreadyCompressed(const QString &name)
+{
+    static const QStringList kinds = {QStringLiteral("png"),  QStringLiteral("jpg"),  QStringLiteral("jpeg"),
+                                      QStringLiteral("webp"), QStringLiteral("gif"),  QStringLiteral("heic"),
+                                      QStringLiteral("heif"), QStringLiteral("avif"), QStringLiteral("mp4"),
+                                      QStringLiteral("mov"),  QStringLiteral("zip")};
+    return kinds.contains(QFileInfo(name).suffix().toLower());
+}
+
 struct CallbackState {
     const AppArchive::Progress *progress;
     const AppArchive::Cancelled *cancelled;
@@ -119,7 +130,9 @@ void AppArchive::zip(const QString &folderPath, const QString &zipPath, const Pr
             index = zip_file_add(za.get(), name.constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
             if (index < 0)
                 zip_source_free(source);
-            else if (zip_set_file_compression(za.get(), zip_uint64_t(index), ZIP_CM_DEFLATE, 6) < 0)
+            else if (alreadyCompressed(e.name)
+                         ? zip_set_file_compression(za.get(), zip_uint64_t(index), ZIP_CM_STORE, 0) < 0
+                         : zip_set_file_compression(za.get(), zip_uint64_t(index), ZIP_CM_DEFLATE, 6) < 0)
                 throw AppError(QStringLiteral("zip %1: %2").arg(e.name, archiveError(za.get())));
         }
         if (index < 0)

@@ -105,7 +105,8 @@ private slots:
                 QVERIFY2(S_ISDIR(l.mode), qPrintable(l.name));
             } else {
                 QVERIFY2(S_ISREG(l.mode), qPrintable(l.name));
-                QCOMPARE(l.method, int(ZIP_CM_DEFLATE));
+                // Pictures are compressed already and go in as they are; the rest is deflated.
+                QCOMPARE(l.method, int(l.name.endsWith(".json") ? ZIP_CM_DEFLATE : ZIP_CM_STORE));
             }
             if (l.name == QLatin1String("backup/files/image/a.png")) {
                 QCOMPARE(l.mode & 0777, 0600u);
