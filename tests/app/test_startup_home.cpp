@@ -16,6 +16,7 @@
 #include "widget/trash/trash_widget.h"
 
 #include <QMainWindow>
+#include <QToolButton>
 #include <QTest>
 
 class TestStartupHome : public QObject {
@@ -91,6 +92,12 @@ private slots:
         for (NavItem *item : panel->items())
             QCOMPARE(item->currentIconPath().endsWith("_select.svg"), item == trash);
         QCOMPARE(trash->currentIconPath(), QStringLiteral("assets/images/ic_trash_select.svg"));
+        // Under the avatar: feedback, then settings.
+        const QList<QToolButton *> &entries = panel->accountEntries();
+        QCOMPARE(entries.size(), 2);
+        QCOMPARE(entries.at(0)->property("page").value<HomePage::Page>(), HomePage::Page::Feedback);
+        QCOMPARE(entries.at(1)->property("page").value<HomePage::Page>(), HomePage::Page::Settings);
+        QVERIFY(entries.at(0)->geometry().bottom() < entries.at(1)->geometry().top());
         // The settings page takes the highlight off the items; its entry is marked instead.
         home()->getItemFunctions(HomePage::Page::Settings);
         QCOMPARE(panel->selectedPage(), HomePage::Page::Settings);
@@ -106,6 +113,11 @@ private slots:
         QCOMPARE(start(), 0);
         QTRY_VERIFY(qobject_cast<HomeLeftExpandWidget *>(home()->panel()));
         QCOMPARE(home()->panel()->width(), 264);
+        // In the wide panel's row: settings, then feedback.
+        const QList<QToolButton *> &entries = home()->panel()->accountEntries();
+        QCOMPARE(entries.size(), 2);
+        QCOMPARE(entries.at(0)->property("page").value<HomePage::Page>(), HomePage::Page::Settings);
+        QCOMPARE(entries.at(1)->property("page").value<HomePage::Page>(), HomePage::Page::Feedback);
         QCOMPARE(static_cast<HomeLeftExpandWidget *>(home()->panel())->versionText(), QStringLiteral("1.0.0"));
     }
 

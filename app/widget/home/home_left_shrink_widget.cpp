@@ -24,5 +24,5 @@ HomeLeftShrinkWidget::HomeLeftShrinkWidget(QWidget *parent) : NavPanel(NavItem::
 
     column->addWidget(new LoginArea(LoginArea::Style::Narrow, this), 0, Qt::AlignHCenter);
     column->addSpacing(15);
-    addAccountEntriesTo(column, QSize(50, 50), 0, Qt::AlignHCenter);
+    addAccountEntriesTo(column, QSize(50, 50), 0, Qt::AlignHCenter, true);
 }

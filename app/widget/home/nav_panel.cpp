@@ -4,6 +4,7 @@
 #include "gui/snake_util.h"
 
 #include <QBoxLayout>
+#include <algorithm>
 #include <QIcon>
 #include <QToolButton>
 
@@ -34,12 +35,16 @@ void NavPanel::addItemsTo(QBoxLayout *layout)
     }
 }
 
-void NavPanel::addAccountEntriesTo(QBoxLayout *layout, QSize size, int gap, Qt::Alignment alignment)
+void NavPanel::addAccountEntriesTo(QBoxLayout *layout, QSize size, int gap, Qt::Alignment alignment, bool reversed)
 {
+    QList<HomePages::Entry> entries;
+    for (const HomePages::Entry &e : HomePages::all())
+        if (e.place == Place::Account)
+            entries.append(e);
+    if (reversed)
+        std::reverse(entries.begin(), entries.end());
     bool first = true;
-    for (const HomePages::Entry &e : HomePages::all()) {
-        if (e.place != Place::Account)
-            continue;
+    for (const HomePages::Entry &e : entries) {
         if (!std::exchange(first, false) && gap > 0)
             layout->addSpacing(gap);
         layout->addWidget(makeAccountEntry(e, size), 0, alignment);

@@ -29,8 +29,11 @@ protected:
     NavPanel(NavItem::Style style, QWidget *parent);
     // The pages placed among the items, one NavItem each.
     void addItemsTo(QBoxLayout *layout);
-    // The account area's entries, `gap` apart: their page takes the highlight off the items.
-    void addAccountEntriesTo(QBoxLayout *layout, QSize size, int gap, Qt::Alignment alignment = {});
+    // The account area's entries, `gap` apart: their page takes the highlight off the items. The
+    // wide panel's row has settings before feedback; the narrow panel's column has them the other
+    // way round (`reversed`).
+    void addAccountEntriesTo(QBoxLayout *layout, QSize size, int gap, Qt::Alignment alignment = {},
+                             bool reversed = false);
 
 private:
     QToolButton *makeAccountEntry(const HomePages::Entry &page, QSize size);
