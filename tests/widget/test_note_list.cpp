@@ -52,6 +52,9 @@ class TestNoteList : public QObject {
                              QString title = QStringLiteral("全部日记"))
     {
         storeNotes(notes);
+        // The store's change notices for the seeded notes arrive first: the list opens on a
+        // settled diary, not on notes it would take for new ones and draw off screen.
+        QCoreApplication::processEvents();
         NoteListWrap wrap;
         wrap.titleInfo->listType = type;
         wrap.titleInfo->categoryId = categoryId;
@@ -267,6 +270,9 @@ private slots:
         window.resize(800, 600);
         const QList<Note> notes{makeNote(2, "b"), makeNote(1, "a")};
         storeNotes(notes);
+        // The store's change notices for the seeded notes arrive first: the list opens on a
+        // settled diary, not on notes it would take for new ones and draw off screen.
+        QCoreApplication::processEvents();
         NoteListWrap wrap;
         wrap.titleInfo->listType = NoteTitleInfo::All;
         auto *page = new NoteListWidget(wrap, &window);
