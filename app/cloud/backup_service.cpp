@@ -3,22 +3,20 @@
 #include "app_proxy/app_path.h"
 #include "cloud/local_manager.h"
 #include "cloud/webdav_manager.h"
-#include "utils/app_error.h"
+#include "utils/future_util.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QPromise>
 
 namespace {
 
+// A job refused before it starts: the caller hears why through the same future.
 template<typename T>
 QFuture<T> failed(const QString &cause)
 {
-    QPromise<T> promise;
-    promise.start();
-    promise.setException(AppError(cause));
-    promise.finish();
-    return promise.future();
+    const auto promise = startedPromise<T>();
+    failPromise(promise, cause);
+    return promise->future();
 }
 
 // What every backup chain writes before the archive: data.json and the picture copy.
