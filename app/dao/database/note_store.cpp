@@ -1,23 +1,17 @@
 #include "dao/database/note_store.h"
 
 #include "dao/database/db_worker.h"
+#include "dao/database/note_table_reader.h"
 #include "dao/note_merge.h"
 #include "platform/clock.h"
 #include "utils/app_error.h"
 #include "utils/date_util.h"
 #include "utils/log.h"
 
-#include <QHash>
 #include <QSqlDatabase>
 #include <algorithm>
-#include <sqlite3.h>
 
 namespace {
-
-// The columns the repository's own read gives a note: contentType is not among them, so every
-// note read back carries the record's default; the store answers the same.
-const char *const kLoad = "SELECT id, title, content, categoryId, weather, weatherLevel, location, isRemove, time, "
-                          "mood, moodLevel FROM note ORDER BY id";
 
 bool newer(const NoteRef &a, const NoteRef &b) { return a->time != b->time ? a->time > b->time : a->id > b->id; }
 
@@ -59,44 +53,6 @@ bool replaceIn(QList<NoteRef> &list, const Note &old, const NoteRef &fresh, Inde
     return true;
 }
 
-QString text(sqlite3_stmt *s, int column)
-{
-    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(s, column));
-    return p ? QString::fromUtf8(p, sqlite3_column_bytes(s, column)) : QString();
-}
-
-// The short columns that take few values across a diary (mood, its level, the place): each value
-// is decoded once and shared by every note that has it, which saves an allocation and a decoding
-// per note and per column. Bounded, so a diary of all different places costs no more than before.
-class Interned {
-public:
-    QString operator()(sqlite3_stmt *s, int column)
-    {
-        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(s, column));
-        if (!p)
-            return QString();
-        const int bytes = sqlite3_column_bytes(s, column);
-        const QByteArray key = QByteArray::fromRawData(p, bytes); // no copy for the lookup
-        if (const auto it = m_values.constFind(key); it != m_values.cend())
-            return it.value();
-        QString value = QString::fromUtf8(p, bytes);
-        if (m_values.size() < kMax)
-            m_values.insert(QByteArray(p, bytes), value);
-        return value;
-    }
-
-private:
-    static constexpr qsizetype kMax = 256;
-    QHash<QByteArray, QString> m_values;
-};
-
-[[noreturn]] void fail(sqlite3 *db, const char *what)
-{
-    throw AppError(QStringLiteral("read notes: %1: %2").arg(QLatin1String(what), QString::fromUtf8(sqlite3_errmsg(db))),
-                   sqlite3_errcode(db) == SQLITE_CORRUPT || sqlite3_errcode(db) == SQLITE_NOTADB ? Fault::Damaged
-                                                                                                 : Fault::Io);
-}
-
 } // namespace
 
 NoteSearch::NoteSearch(QString keywords, std::optional<int> year, std::optional<int> month)
@@ -113,35 +69,7 @@ NoteSearch::NoteSearch(QString keywords, std::optional<int> year, std::optional<
     qCDebug(lcDao).noquote() << QStringLiteral("now = %1, startTime = %2").arg(nowMs()).arg(m_window->first);
 }
 
-std::vector<NoteRef> NoteStore::readTable(QSqlDatabase &db)
-{
-    sqlite3 *handle = DbWorker::sqliteHandle(db);
-    sqlite3_stmt *stmt = nullptr;
-    if (sqlite3_prepare_v2(handle, kLoad, -1, &stmt, nullptr) != SQLITE_OK)
-        fail(handle, "prepare");
-    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> guard(stmt, sqlite3_finalize);
-    std::vector<NoteRef> rows;
-    Interned location, mood, moodLevel;
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        auto n = std::make_shared<Note>(Note::Blank{});
-        n->id = sqlite3_column_int64(stmt, 0);
-        n->title = text(stmt, 1);
-        n->content = text(stmt, 2);
-        n->categoryId = sqlite3_column_type(stmt, 3) == SQLITE_NULL ? -1 : sqlite3_column_int64(stmt, 3);
-        n->weather = sqlite3_column_int(stmt, 4);
-        n->weatherLevel = sqlite3_column_int(stmt, 5);
-        n->location = location(stmt, 6);
-        n->isRemove = sqlite3_column_int(stmt, 7);
-        n->time = sqlite3_column_int64(stmt, 8);
-        n->mood = mood(stmt, 9);
-        n->moodLevel = moodLevel(stmt, 10);
-        rows.push_back(std::move(n));
-    }
-    if (rc != SQLITE_DONE)
-        fail(handle, "step");
-    return rows;
-}
+std::vector<NoteRef> NoteStore::readTable(QSqlDatabase &db) { return readNoteTable(DbWorker::sqliteHandle(db)); }
 
 void NoteStore::ensureLoaded(QSqlDatabase &db)
 {
