@@ -38,10 +38,13 @@ Fault fileFault(const QString &dir)
 Fault sqlFault(const QSqlError &error)
 {
     bool ok = false;
-    const int code = error.nativeErrorCode().toInt(&ok) & 0xff;
-    if (!ok)
-        return Fault::None;
-    switch (code) {
+    const int code = error.nativeErrorCode().toInt(&ok);
+    return ok ? sqliteFault(code) : Fault::None;
+}
+
+Fault sqliteFault(int code)
+{
+    switch (code & 0xff) {
     case Full:
         return Fault::DiskFull;
     case ReadOnly:

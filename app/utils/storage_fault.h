@@ -12,3 +12,5 @@ Fault fileFault(const QString &dir);
 
 // The fault behind an SQLite error (full, read-only, locked, damaged, I/O).
 Fault sqlFault(const QSqlError &error);
+// The same for a result code of SQLite's C API (primary or extended).
+Fault sqliteFault(int code);

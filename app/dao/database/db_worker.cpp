@@ -41,6 +41,7 @@ bool DbWorker::shutdown(QDeadlineTimer deadline)
         m_outsideTimer = nullptr;
         m_closed = true;
         m_statements.clear(); // statements go before their connection
+        m_rawStatements.clear();
         if (db.isValid())
             db.close();
         db = QSqlDatabase();
@@ -130,6 +131,28 @@ QSqlQuery &DbWorker::prepared(QSqlDatabase &db, const QString &sql)
         it = m_statements.emplace(sql, std::move(query)).first;
     }
     return *it->second;
+}
+
+void DbWorker::Finalize::operator()(sqlite3_stmt *s) const { sqlite3_finalize(s); }
+
+sqlite3_stmt *DbWorker::rawPrepared(QSqlDatabase &db, const char *sql)
+{
+    auto it = m_rawStatements.find(sql);
+    if (it == m_rawStatements.end()) {
+        sqlite3 *handle = sqliteHandle(db);
+        sqlite3_stmt *stmt = nullptr;
+        if (const int rc = sqlite3_prepare_v3(handle, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+            rc != SQLITE_OK)
+            failRaw(handle, rc, "prepare");
+        it = m_rawStatements.emplace(sql, std::unique_ptr<sqlite3_stmt, Finalize>(stmt)).first;
+    }
+    return it->second.get();
+}
+
+void DbWorker::failRaw(sqlite3 *db, int code, const char *what)
+{
+    throw AppError(QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromUtf8(sqlite3_errmsg(db))),
+                   sqliteFault(code));
 }
 
 sqlite3 *DbWorker::sqliteHandle(QSqlDatabase &db)

@@ -10,6 +10,7 @@
 #include <QSqlDatabase>
 #include <QThread>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <functional>
 #include <vector>
@@ -81,6 +82,12 @@ public:
     // A statement prepared once and reused (the per-keystroke save runs the same UPDATE again and
     // again). Only for use inside a job, on the database thread.
     QSqlQuery &prepared(QSqlDatabase &db, const QString &sql);
+    // The same through SQLite's C API, for the write that runs on every keystroke: QtSql binds each
+    // value through a QVariant and hands SQLite UTF-16 to convert. The caller resets it after use
+    // (RawStatementUse).
+    struct sqlite3_stmt *rawPrepared(QSqlDatabase &db, const char *sql);
+    // Throws AppError with SQLite's message and the fault of `code` (not SQLITE_OK/ROW/DONE).
+    [[noreturn]] static void failRaw(struct sqlite3 *db, int code, const char *what);
 
     // Calls `onChange` on the database thread, every `intervalMs` while the connection is open, when
     // another connection (another process) has committed a change since the last look
@@ -119,6 +126,10 @@ private:
     QString m_dir; // the database's folder, set before the first job
     std::unique_ptr<OpenMarker::Held> m_marker; // database thread only: the open file's marker
     std::unordered_map<QString, std::unique_ptr<QSqlQuery>> m_statements; // database thread only
+    struct Finalize {
+        void operator()(struct sqlite3_stmt *s) const;
+    };
+    std::unordered_map<std::string, std::unique_ptr<struct sqlite3_stmt, Finalize>> m_rawStatements; // database thread only
     std::vector<std::function<void()>> m_replacedListeners; // set up before the first job
     int m_outsideMs = 0;
     std::function<void(QSqlDatabase &)> m_onOutside; // set up before open()

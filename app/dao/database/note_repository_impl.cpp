@@ -6,6 +6,7 @@
 #include "utils/log.h"
 
 #include <QSqlQuery>
+#include <sqlite3.h>
 #include <QVariant>
 
 // Posts each change to the GUI thread's NoteChanges, in the order the writes ran.
@@ -30,10 +31,6 @@ namespace {
 const QString kInsert = QStringLiteral(
     "INSERT INTO note (id, title, content, categoryId, weather, weatherLevel, location, isRemove, time, mood, "
     "moodLevel, contentType) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-// The full row but its id (the key never changes; setting it would rewrite the row as a new one).
-const QString kUpdate = QStringLiteral(
-    "UPDATE OR FAIL note SET title = ?, content = ?, categoryId = ?, weather = ?, weatherLevel = ?, location = ?, "
-    "isRemove = ?, time = ?, mood = ?, moodLevel = ?, contentType = ? WHERE id = ?");
 const QString kSelect = QStringLiteral(
     "SELECT id, title, content, categoryId, weather, weatherLevel, location, isRemove, time, mood, moodLevel "
     "FROM note");
@@ -77,6 +74,56 @@ void insertRow(QSqlQuery &q, const Note &n)
     DbWorker::check(q.exec(), q, "insert note");
 }
 
+// The full row but its id (the key never changes; setting it would rewrite the row as a new one).
+const char *const kUpdateRaw =
+    "UPDATE OR FAIL note SET title = ?, content = ?, categoryId = ?, weather = ?, weatherLevel = ?, location = ?, "
+    "isRemove = ?, time = ?, mood = ?, moodLevel = ?, contentType = ? WHERE id = ?";
+
+// Binds and runs a reused statement; resets it whatever happens, so no value stays bound.
+class RawWrite {
+public:
+    RawWrite(sqlite3 *db, sqlite3_stmt *stmt) : m_db(db), m_stmt(stmt) {}
+    ~RawWrite()
+    {
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+    }
+    RawWrite(const RawWrite &) = delete;
+    RawWrite &operator=(const RawWrite &) = delete;
+
+    // A null text is stored as NULL, as QtSql stores it.
+    void text(const QString &value)
+    {
+        ++m_at;
+        if (value.isNull()) {
+            check(sqlite3_bind_null(m_stmt, m_at));
+            return;
+        }
+        const QByteArray &utf8 = m_texts[m_count++] = value.toUtf8();
+        check(sqlite3_bind_text(m_stmt, m_at, utf8.constData(), int(utf8.size()), SQLITE_STATIC));
+    }
+    void integer(qint64 value) { check(sqlite3_bind_int64(m_stmt, ++m_at, value)); }
+    // The rows changed.
+    int run(const char *what)
+    {
+        if (const int rc = sqlite3_step(m_stmt); rc != SQLITE_DONE)
+            DbWorker::failRaw(m_db, sqlite3_extended_errcode(m_db), what);
+        return sqlite3_changes(m_db);
+    }
+
+private:
+    void check(int rc)
+    {
+        if (rc != SQLITE_OK)
+            DbWorker::failRaw(m_db, rc, "bind");
+    }
+    sqlite3 *m_db;
+    sqlite3_stmt *m_stmt;
+    int m_at = 0;
+    int m_count = 0;
+    QByteArray m_texts[5]; // bound as SQLITE_STATIC: they outlive the step
+};
+
 // Writes the row but its id and keeps the store in step; the rows written (0: no such row). A row
 // the store holds unchanged is not written at all (and nothing is told). Every column goes through
 // the one reused statement: a statement per set of changed columns was measured 4-6x slower at
@@ -85,22 +132,20 @@ int writeRow(DbWorker &worker, NoteStore &store, QSqlDatabase &db, const Note &n
 {
     if (const NoteRef held = store.find(note.id); held && !differs(note, *held))
         return 1;
-    QSqlQuery &q = worker.prepared(db, kUpdate);
-    int i = 0;
-    q.bindValue(i++, note.title);
-    q.bindValue(i++, note.content);
-    q.bindValue(i++, note.categoryId);
-    q.bindValue(i++, note.weather);
-    q.bindValue(i++, note.weatherLevel);
-    q.bindValue(i++, note.location);
-    q.bindValue(i++, note.isRemove);
-    q.bindValue(i++, note.time);
-    q.bindValue(i++, note.mood);
-    q.bindValue(i++, note.moodLevel);
-    q.bindValue(i++, note.contentType);
-    q.bindValue(i, note.id);
-    DbWorker::check(q.exec(), q, "update note");
-    const int rows = q.numRowsAffected();
+    RawWrite w(DbWorker::sqliteHandle(db), worker.rawPrepared(db, kUpdateRaw));
+    w.text(note.title);
+    w.text(note.content);
+    w.integer(note.categoryId);
+    w.integer(note.weather);
+    w.integer(note.weatherLevel);
+    w.text(note.location);
+    w.integer(note.isRemove);
+    w.integer(note.time);
+    w.text(note.mood);
+    w.text(note.moodLevel);
+    w.integer(note.contentType);
+    w.integer(note.id);
+    const int rows = w.run("update note");
     if (rows > 0)
         tell.changed(store.put(note));
     return rows;
