@@ -123,13 +123,17 @@ QString NoteListModel::pictureAt(int row) const
     const NoteRef note = noteAt(row);
     if (!note || note->isRemove != 0)
         return {};
-    const auto found = m_pictures.constFind(note->id);
-    if (found != m_pictures.cend())
-        return *found;
+    qint8 &state = m_pictureState[size_t(row)];
+    if (state == kNoPicture)
+        return {};
+    if (state == kHasPicture)
+        return m_pictures.value(note->id);
     if (m_assetsDir.isEmpty())
         m_assetsDir = AppPath::getAssetsDir();
     const QString location = NotePicture::location(note->content, m_assetsDir);
-    m_pictures.insert(note->id, location);
+    state = location.isEmpty() ? kNoPicture : kHasPicture;
+    if (!location.isEmpty())
+        m_pictures.insert(note->id, location);
     return location;
 }
 
@@ -138,6 +142,7 @@ void NoteListModel::replaceAll(const NoteRefList &notes)
     beginResetModel();
     m_notes = notes.refs();
     m_pictures.clear();
+    m_pictureState.assign(size_t(m_notes.size()), kUnknown);
     endResetModel();
     emit loaded();
 }
@@ -159,6 +164,7 @@ void NoteListModel::insertRow(int row, const NoteRef &note)
 {
     beginInsertRows({}, row, row);
     m_notes.insert(row, note);
+    m_pictureState.insert(m_pictureState.begin() + row, kUnknown);
     endInsertRows();
 }
 
@@ -167,6 +173,7 @@ void NoteListModel::removeRow(int row)
     const qint64 id = m_notes.at(row)->id;
     beginRemoveRows({}, row, row);
     m_notes.removeAt(row);
+    m_pictureState.erase(m_pictureState.begin() + row);
     endRemoveRows();
     m_pictures.remove(id);
 }
@@ -198,10 +205,11 @@ void NoteListModel::onChanged(const NoteRef &note)
     const NoteRef old = m_notes.at(row);
     // A picture just added shows on the card at once. Only a picture that comes or goes changes
     // the card's height; anything else is a repaint where the card is.
-    const auto known = m_pictures.constFind(note->id);
+    const qint8 known = m_pictureState[size_t(row)];
     const std::optional<bool> hadPicture =
-        known != m_pictures.cend() ? std::optional<bool>(!known->isEmpty()) : std::nullopt;
+        known == kUnknown ? std::nullopt : std::optional<bool>(known == kHasPicture);
     m_pictures.remove(note->id);
+    m_pictureState[size_t(row)] = kUnknown;
     m_notes[row] = note;
     // A new date moves the card to its place in the order.
     const bool inOrder = !m_hasQuery || (row == 0 || !m_query.before(*note, *m_notes.at(row - 1))) &&
@@ -214,6 +222,8 @@ void NoteListModel::onChanged(const NoteRef &note)
         if (beginMoveRows({}, row, row, {}, to > row ? to + 1 : to)) {
             m_notes.removeAt(row);
             m_notes.insert(to, note);
+            m_pictureState.erase(m_pictureState.begin() + row);
+            m_pictureState.insert(m_pictureState.begin() + to, kUnknown);
             endMoveRows();
         }
         emitRowChanged(to);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "dao/note_query.h"
 #include "model/note_ref_list.h"
 
@@ -81,6 +83,10 @@ private:
     QList<NoteRef> m_notes;
     qint64 m_selectedId = -1;
     QString m_highlight;
+    // Per row whether its note's picture was looked for and found; the places only of the notes
+    // that have one (a byte a row, not a hash entry, for a diary of 100k notes).
+    enum : qint8 { kUnknown, kNoPicture, kHasPicture };
+    mutable std::vector<qint8> m_pictureState;
     mutable QHash<qint64, QString> m_pictures;
     mutable QString m_assetsDir;
     mutable int m_hint = -1; // the row last found by id
