@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <stdexcept>
 
@@ -23,6 +24,7 @@ namespace {
 constexpr int kWaitMs = 60000;
 const QString kFirstFrame = QStringLiteral("first frame shown");
 const QString kStoreShown = QStringLiteral("note list from the store = ");
+const QString kFirstCards = QStringLiteral("first cards shown = ");
 
 QString binDir() { return QCoreApplication::applicationDirPath(); }
 QString app() { return binDir() + QStringLiteral("/../runner/daylume_pc"); }
@@ -171,6 +173,7 @@ public:
         const QString home = m_root->filePath(QStringLiteral("notes-%1").arg(count));
         if (!QFile::exists(home)) {
             BenchDiary::instance().use(count);
+            m_textBytes[count] = countTextBytes();
             QDir().mkpath(home + QStringLiteral("/databases"));
             // Closed first, so the file alone holds every row.
             AppDB::instance().close();
@@ -183,17 +186,18 @@ public:
         }
         return home;
     }
-    // UTF-8 bytes of every note's text fields.
+    // UTF-8 bytes of every note's text fields; counted while the diary is made, so rows of
+    // several sizes do not generate a diary again.
     qint64 textBytes(int count)
     {
-        BenchDiary::instance().use(count);
-        qint64 bytes = 0;
-        for (const Note &n : BenchDiary::instance().notes())
-            bytes += n.title.toUtf8().size() + n.content.toUtf8().size() + n.location.toUtf8().size() +
-                     n.mood.toUtf8().size() + n.moodLevel.toUtf8().size();
-        return bytes;
+        full(count);
+        return m_textBytes.at(count);
     }
-    void release() { m_root.reset(); }
+    void release()
+    {
+        m_root.reset();
+        m_textBytes.clear();
+    }
 
 private:
     void root()
@@ -203,7 +207,17 @@ private:
         if (!m_root->isValid())
             throw failure(QStringLiteral("cannot create a temporary folder"));
     }
+    static qint64 countTextBytes()
+    {
+        qint64 bytes = 0;
+        for (const Note &n : BenchDiary::instance().notes())
+            bytes += n.title.toUtf8().size() + n.content.toUtf8().size() + n.location.toUtf8().size() +
+                     n.mood.toUtf8().size() + n.moodLevel.toUtf8().size();
+        return bytes;
+    }
+
     std::unique_ptr<QTemporaryDir> m_root;
+    std::map<int, qint64> m_textBytes;
 };
 
 void timed(benchmark::State &state, const std::function<QString()> &home, const QString &program, const QString &line)
@@ -261,22 +275,36 @@ void registerStartupBenchmarks()
 {
     using Fn = std::function<void(benchmark::State &)>;
     const auto empty = [] { return Homes::instance().empty(); };
-    const auto full = [] { return Homes::instance().full(100000); };
-    const std::vector<std::pair<const char *, Fn>> rows = {
-        {"start_window/ours", [=](benchmark::State &s) { timed(s, empty, app(), kFirstFrame); }},
-        {"start_window/bare_qt_window", [](benchmark::State &s) { timed(s, {}, bareWindow(), kFirstFrame); }},
-        {"start_first_frame/ours", [=](benchmark::State &s) { timed(s, full, app(), kFirstFrame); }},
-        {"start_first_frame/empty_diary", [=](benchmark::State &s) { timed(s, empty, app(), kFirstFrame); }},
-    };
-    for (const auto &[name, fn] : rows)
+    const auto full = [](int count) { return [count] { return Homes::instance().full(count); }; };
+    const auto add = [](const char *name, int arg, const Fn &fn) {
         benchmark::RegisterBenchmark(name, fn)
-            ->Arg(std::string(name).starts_with("start_window") ? 0 : 100000)
+            ->Arg(arg)
             ->Unit(benchmark::kMillisecond)
             ->UseManualTime()
             ->Iterations(1)
             ->Repetitions(5)
             ->DisplayAggregatesOnly(true);
-    benchmark::RegisterBenchmark("memory_store_loaded", memory)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+    };
+    // Each row beside its baseline, one size after the other, so both see the same machine.
+    add("start_window/ours", 0, [=](benchmark::State &s) { timed(s, empty, app(), kFirstFrame); });
+    add("start_window/bare_qt_window", 0, [](benchmark::State &s) { timed(s, {}, bareWindow(), kFirstFrame); });
+    add("start_first_frame/ours", 100000, [=](benchmark::State &s) { timed(s, full(100000), app(), kFirstFrame); });
+    add("start_first_frame/empty_diary", 100000, [=](benchmark::State &s) { timed(s, empty, app(), kFirstFrame); });
+    // The first screen of cards of a large diary against the empty diary's first frame (its one
+    // card comes with it), and the whole list against the empty diary's whole list.
+    for (const int count : {10000, 100000, 300000}) {
+        add("start_first_cards/ours", count, [=](benchmark::State &s) { timed(s, full(count), app(), kFirstCards); });
+        add("start_first_cards/empty_diary", count, [=](benchmark::State &s) { timed(s, empty, app(), kFirstFrame); });
+    }
+    for (const int count : {10000, 100000, 300000}) {
+        add("start_full_list/ours", count, [=](benchmark::State &s) { timed(s, full(count), app(), kStoreShown); });
+        add("start_full_list/empty_diary", count, [=](benchmark::State &s) { timed(s, empty, app(), kStoreShown); });
+    }
+    benchmark::RegisterBenchmark("memory_store_loaded", memory)
+        ->Arg(100000)
+        ->Arg(300000)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
 }
 
 void releaseStartupBenchmarks()

@@ -19,7 +19,10 @@ bool FirstFrameLog::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::Expose && watched == m_window.windowHandle() && m_window.windowHandle()->isExposed()) {
         QCoreApplication::instance()->removeEventFilter(this);
         // Queued: the paint and the flush to the screen finish before the line is written.
-        QTimer::singleShot(0, this, [] { qCDebug(lcApp).noquote() << QStringLiteral("first frame shown"); });
+        QTimer::singleShot(0, this, [this] {
+            qCDebug(lcApp).noquote() << QStringLiteral("first frame shown");
+            emit shown();
+        });
     }
     return false;
 }

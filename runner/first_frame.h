@@ -11,6 +11,10 @@ class FirstFrameLog : public QObject {
 public:
     explicit FirstFrameLog(QWidget &window);
 
+signals:
+    // Right after the line: what the first frame need not wait for starts here.
+    void shown();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -65,8 +65,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationDisplayName(QStringLiteral("Tavelle"));
     // Matches the installed desktop entry, so docks and window lists group the window with it.
     QGuiApplication::setDesktopFileName(QStringLiteral(TAVELLE_APP_ID));
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(TAVELLE_APP_ID),
-                                                 QIcon(QStringLiteral(":/assets/images/ic_logo.png"))));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/images/ic_logo.png")));
 
     auto platform = std::make_unique<DesktopPlatform>(command.home);
     const QString home = platform->documentsDir();
@@ -95,7 +94,17 @@ int main(int argc, char *argv[])
         return rc;
     // After start-up set the minimum size, so a saved size below it is raised to it.
     WindowGeometry::restore(window);
-    new FirstFrameLog(window);
+    auto *firstFrame = new FirstFrameLog(window);
+    // The icon theme is searched through its folders: not before the first frame, and queued behind
+    // what that frame already asked for. Until then the built-in logo.
+    QObject::connect(
+        firstFrame, &FirstFrameLog::shown, &window,
+        [] {
+            const QIcon themed = QIcon::fromTheme(QStringLiteral(TAVELLE_APP_ID));
+            if (!themed.isNull() && !themed.availableSizes().isEmpty())
+                QApplication::setWindowIcon(themed);
+        },
+        Qt::QueuedConnection);
     window.show();
     const int rc = QApplication::exec();
     WindowGeometry::save(window);

@@ -3,6 +3,7 @@
 #include "dao/app_db.h"
 #include "dao/note_dao.h"
 #include "support/fake_platform.h"
+#include "support/log_capture.h"
 #include "support/note_seed.h"
 #include "utils/await.h"
 #include "widget/common/editor/markdown_editor.h"
@@ -98,6 +99,37 @@ private slots:
         QVERIFY(editorOf(timeline)->isReadOnly());
         QVERIFY(timeline->currentNote()->content.isEmpty());
         QCOMPARE(awaitFuture(dao().noteRepository.all()).size(), 1);
+    }
+
+    // The all-notes page comes with its first screen of cards and its newest note open, before
+    // any event is handled: the first frame needs no editor page built for nothing and no second
+    // layout. The store's whole list follows; the first paint of cards is logged without any text.
+    void allNotesPageComesWithItsFirstScreen()
+    {
+        QList<Note> notes;
+        for (qint64 id = 1; id <= NoteListWidget::kFirstScreen + 20; ++id)
+            notes << seedNote({.id = id, .title = QStringLiteral("secret %1").arg(id)});
+        storeNotes(notes);
+        QCoreApplication::processEvents();
+        LogCapture log;
+        auto *timeline = new TimelineWidget(NoteListWrap());
+        page.reset(timeline);
+        const NoteListModel &model = *timeline->list()->model();
+        QCOMPARE(model.rowCount(), NoteListWidget::kFirstScreen);
+        QVERIFY(model.isLoading());
+        QCOMPARE(timeline->currentNote()->id, notes.size());
+        QVERIFY(!editorOf(timeline)->isReadOnly());
+        QCOMPARE(timeline->findChildren<MarkdownEditorWrapWidget *>().size(), 1);
+
+        page->resize(1200, 700);
+        page->show();
+        QTRY_VERIFY(log.contains(QStringLiteral("first cards shown = ")));
+        const int shown = log.text().section(QStringLiteral("first cards shown = "), 1).section(QLatin1Char('\n'), 0, 0).toInt();
+        QVERIFY(shown > 0 && shown < NoteListWidget::kFirstScreen);
+        QTRY_COMPARE(model.rowCount(), notes.size());
+        QCOMPARE(timeline->currentNote()->id, notes.size());
+        QCOMPARE(log.text().count(QStringLiteral("first cards shown")), 1);
+        QVERIFY(!log.contains(QStringLiteral("secret")));
     }
 
     void categoryListOpensItsFirstNote()

@@ -25,9 +25,13 @@ TimelineWidget::TimelineWidget(NoteListWrap wrap, std::function<void()> backToGr
     m_layout->addWidget(m_list);
     connect(m_list, &NoteListWidget::itemSelected, this, &TimelineWidget::onItemSelected);
     connect(m_list, &NoteListWidget::noteAdded, this, &TimelineWidget::onNoteAdded);
-    // Until the list has come, an empty page that takes no typing; then the list's first note (on
-    // the trash page or in a category, the editor never shows a note from outside the list).
-    showNote(std::make_shared<const Note>(), false, true);
+    // The list opened its first note if it came with the list (the all-notes list's first screen).
+    // Otherwise, until the list has come, an empty page that takes no typing; then the list's first
+    // note (on the trash page or in a category, the editor never shows a note from outside the list).
+    if (const NoteRef open = m_list->model()->noteAt(m_list->selectedPosition()))
+        showNote(open);
+    else
+        showNote(std::make_shared<const Note>(), false, true);
     m_blank = false;
 }
 

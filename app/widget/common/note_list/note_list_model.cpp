@@ -4,6 +4,7 @@
 #include "dao/app_db.h"
 #include "dao/note_changes.h"
 #include "dao/note_dao.h"
+#include "utils/app_error.h"
 #include "utils/future_util.h"
 #include "utils/log.h"
 #include "widget/common/note_list/note_picture.h"
@@ -60,13 +61,16 @@ void NoteListModel::fetch(int firstScreen)
     const quint64 ticket = ++m_fetch;
     m_loading = true;
     NoteDao &dao = AppDB::instance().noteDao();
-    if (firstScreen > 0 && m_query.kind() == NoteQuery::Kind::All) {
-        // Until the store has been read, the newest notes come straight from the table's index,
-        // so the list is usable at once; the whole list follows.
-        whenReady(this, dao.getNewest(firstScreen), [this, ticket](const NoteRefList &notes) {
-            if (ticket == m_fetch && m_notes.isEmpty())
-                replaceAll(notes);
-        });
+    if (firstScreen > 0 && m_query.kind() == NoteQuery::Kind::All && m_notes.isEmpty()) {
+        // Until the store has been read, the newest notes come straight from the table's index;
+        // the whole list follows. A read of a few rows by the index, so it is waited for: the
+        // page is built and first painted with its cards and its first note.
+        QFuture<NoteRefList> first = dao.getNewest(firstScreen);
+        try {
+            replaceAll(first.result());
+        } catch (...) {
+            qCDebug(lcUi).noquote() << QStringLiteral("first screen failed = ") + errorText(std::current_exception());
+        }
     }
     whenReady(this, m_query.fetch(dao), [this, ticket](const NoteRefList &notes) {
         if (ticket != m_fetch)

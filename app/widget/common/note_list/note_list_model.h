@@ -27,8 +27,9 @@ public:
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
-    // Reads the query's notes (the first `firstScreen` newest ones first, straight from the table,
-    // when the query is all notes and the store is still being read) and shows them when they come.
+    // Reads the query's notes and shows them when they come. With `firstScreen` and the query all
+    // notes, the newest `firstScreen` are read first, straight from the table, and shown before
+    // this returns.
     void setQuery(const NoteQuery &query, int firstScreen = 0);
     const NoteQuery &query() const { return m_query; }
     // The query's whole answer has not come yet.

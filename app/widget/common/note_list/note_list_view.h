@@ -13,4 +13,8 @@ public:
 protected:
     void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
                      const QList<int> &roles = QList<int>()) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    bool m_cardsShown = false;
 };
