@@ -7,7 +7,12 @@
 #include "utils/log.h"
 #include "window_geometry.h"
 
+#include "widget/theme.h"
+
 #include <QApplication>
+#include <QDBusConnection>
+#include <QFontMetrics>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QIcon>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -38,6 +43,19 @@ void bringToFront(QMainWindow &window)
     window.raise();
     window.activateWindow();
     qCDebug(lcApp).noquote() << QStringLiteral("window brought to the front for a second start");
+}
+// What the first frame would otherwise wait on, started beside the diary's opening on the pool:
+// the session bus, which the accessibility bridge connects to when the first widget is named
+// (launching a bus where there is none takes tens of milliseconds), and the font database with
+// the lookup of the families that show Chinese text.
+QList<QFuture<void>> warmUp()
+{
+    Theme::apply(); // the family substitutions are in place before any lookup
+    return {QtConcurrent::run([] { QDBusConnection::sessionBus(); }), QtConcurrent::run([] {
+                QFont font(QStringLiteral("MiSans"));
+                font.setPixelSize(14);
+                QFontMetrics(font).horizontalAdvance(QStringLiteral("全部日记 Tavelle"));
+            })};
 }
 } // namespace
 
@@ -85,6 +103,7 @@ int main(int argc, char *argv[])
         break;
     }
 
+    const QList<QFuture<void>> warming = warmUp();
     QuitOnSignal quitOnSignal;
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Tavelle"));

@@ -3,9 +3,15 @@
 #include <QApplication>
 #include <QFont>
 #include <QPalette>
+#include <utility>
 
 void Theme::apply()
 {
+    // Once: start-up applies it before the first widget, and font lookups may already run on
+    // other threads by the time the root applies it again.
+    static bool applied = false;
+    if (std::exchange(applied, true))
+        return;
     const QStringList fallbacks = {QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
                                    QStringLiteral("Noto Color Emoji")};
     QFont::insertSubstitutions(QStringLiteral("MiSans"), fallbacks);

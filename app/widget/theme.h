@@ -6,5 +6,6 @@
 // pages, deep purple as the primary colour.
 namespace Theme {
 inline const QColor kPrimary{0xFF673AB7};
+// Once per process; later calls change nothing.
 void apply();
 } // namespace Theme
