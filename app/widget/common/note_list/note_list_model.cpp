@@ -58,24 +58,41 @@ void NoteListModel::fetch(int firstScreen)
 {
     if (!AppDB::instance().isOpen())
         return;
-    const quint64 ticket = ++m_fetch;
+    ++m_fetch;
     m_loading = true;
-    NoteDao &dao = AppDB::instance().noteDao();
+    m_restDeferred = false;
     if (firstScreen > 0 && m_query.kind() == NoteQuery::Kind::All && m_notes.isEmpty()) {
-        // Until the store has been read, the newest notes come straight from the table's index;
-        // the whole list follows. A read of a few rows by the index, so it is waited for: the
-        // page is built and first painted with its cards and its first note.
-        QFuture<NoteRefList> first = dao.getNewest(firstScreen);
+        // Until the store has been read, the newest notes come straight from the table's index.
+        // A read of a few rows by the index, so it is waited for: the page is built and first
+        // painted with its cards and its first note.
+        QFuture<NoteRefList> first = AppDB::instance().noteDao().getNewest(firstScreen);
         try {
             replaceAll(first.result());
         } catch (...) {
             qCDebug(lcUi).noquote() << QStringLiteral("first screen failed = ") + errorText(std::current_exception());
         }
+        // The whole list follows once the first screen is on screen: read beside the first
+        // frame, a large diary would take the processor from it.
+        if (!m_notes.isEmpty()) {
+            m_restDeferred = true;
+            return;
+        }
     }
-    whenReady(this, m_query.fetch(dao), [this, ticket](const NoteRefList &notes) {
+    fetchWhole();
+}
+
+void NoteListModel::fetchRest()
+{
+    if (std::exchange(m_restDeferred, false))
+        fetchWhole();
+}
+
+void NoteListModel::fetchWhole()
+{
+    const quint64 ticket = m_fetch;
+    whenReady(this, m_query.fetch(AppDB::instance().noteDao()), [this, ticket](const NoteRefList &notes) {
         if (ticket != m_fetch)
             return;
-        ++m_fetch; // a first screen still on its way is older than this
         m_loading = false;
         qCDebug(lcUi).noquote() << QStringLiteral("note list from the store = %1 notes").arg(notes.size());
         replaceAll(notes);

@@ -29,8 +29,10 @@ public:
 
     // Reads the query's notes and shows them when they come. With `firstScreen` and the query all
     // notes, the newest `firstScreen` are read first, straight from the table, and shown before
-    // this returns.
+    // this returns; when there are any, the rest is read on fetchRest().
     void setQuery(const NoteQuery &query, int firstScreen = 0);
+    // Reads the whole answer after a first screen; nothing when none is waiting.
+    void fetchRest();
     const NoteQuery &query() const { return m_query; }
     // The query's whole answer has not come yet.
     bool isLoading() const { return m_loading; }
@@ -70,6 +72,7 @@ private:
     void onChanged(const NoteRef &note);
     void onRemoved(qint64 id);
     void fetch(int firstScreen);
+    void fetchWhole();
     // Where `note` goes in the list as its query orders it.
     int placeFor(const Note &note) const;
     void insertRow(int row, const NoteRef &note);
@@ -80,6 +83,7 @@ private:
     NoteQuery m_query = NoteQuery::all();
     bool m_hasQuery = false;
     bool m_loading = false;
+    bool m_restDeferred = false; // a first screen is shown, the whole answer not asked for yet
     quint64 m_fetch = 0; // answers of an older fetch are dropped
     QList<NoteRef> m_notes;
     qint64 m_selectedId = -1;

@@ -32,5 +32,8 @@ void NoteListView::paintEvent(QPaintEvent *event)
         return;
     m_cardsShown = true;
     // Queued: the frame reaches the screen before the line is written.
-    QTimer::singleShot(0, this, [shown] { qCDebug(lcUi).noquote() << QStringLiteral("first cards shown = %1").arg(shown); });
+    QTimer::singleShot(0, this, [this, shown] {
+        qCDebug(lcUi).noquote() << QStringLiteral("first cards shown = %1").arg(shown);
+        emit cardsShown(shown);
+    });
 }

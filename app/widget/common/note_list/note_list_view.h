@@ -10,6 +10,10 @@ class NoteListView : public QListView {
 public:
     using QListView::QListView;
 
+signals:
+    // Once, when a paint first drew cards and the frame has gone to the screen.
+    void cardsShown(int count);
+
 protected:
     void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
                      const QList<int> &roles = QList<int>()) override;

@@ -24,6 +24,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -66,7 +67,8 @@ NoteListWidget::NoteListWidget(const NoteListWrap &wrap, QWidget *parent)
     });
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, &NoteListWidget::rebuild);
     PictureCache &pictures = AppImage::cache();
-    m_view = new NoteListView(this);
+    auto *cards = new NoteListView(this);
+    m_view = cards;
     m_view->setModel(m_model);
     m_view->setItemDelegate(new NoteCardDelegate(pictures, m_view));
     m_view->setSelectionMode(QAbstractItemView::NoSelection);
@@ -101,6 +103,10 @@ NoteListWidget::NoteListWidget(const NoteListWrap &wrap, QWidget *parent)
 
     rebuild();
     m_model->setQuery(baseQuery(*m_wrap.titleInfo), kFirstScreen);
+    // After a first screen, the rest is read once the cards are on screen, or a little later
+    // when the list is not shown (a window started minimised).
+    connect(cards, &NoteListView::cardsShown, m_model, &NoteListModel::fetchRest);
+    QTimer::singleShot(kRestAtLatestMs, m_model, &NoteListModel::fetchRest);
 }
 
 NoteQuery NoteListWidget::baseQuery(const NoteTitleInfo &info)

@@ -23,6 +23,8 @@ public:
     static constexpr int kWidth = 390;
     // Cards read straight from the table while the store is first read.
     static constexpr int kFirstScreen = 40;
+    // The latest the rest of the list is read after the first screen when no paint asked for it.
+    static constexpr int kRestAtLatestMs = 500;
 
     NoteListWidget(const NoteListWrap &wrap, QWidget *parent = nullptr);
 
