@@ -16,7 +16,9 @@
 #include "widget/common/note_list/note_list_widget.h"
 #include "widget/time_line/timeline_widget.h"
 
+#include <QElapsedTimer>
 #include <QFrame>
+#include <QMetaEnum>
 #include <QHBoxLayout>
 #include <QTimer>
 
@@ -88,8 +90,15 @@ bool HomePage::showContent(Page page)
         return false;
     QWidget *&widget = m_built[page];
     const bool built = widget == nullptr;
-    if (built)
+    if (built) {
+        // A page is built on its first use: how long that holds the GUI thread is logged.
+        QElapsedTimer timer;
+        timer.start();
         widget = entry->make(this);
+        qCDebug(lcUi).noquote() << QStringLiteral("page built = %1 in %2 ms")
+                                       .arg(QString::fromLatin1(QMetaEnum::fromType<Page>().valueToKey(int(page))))
+                                       .arg(timer.elapsed());
+    }
     // Only the shown page is in the row: a hidden one asks for no room (minimum sizes included).
     if (QWidget *left = m_content; left != widget) {
         if (left) {
