@@ -112,6 +112,34 @@ void trashOne(benchmark::State &state, int count)
         count);
 }
 
+// The shell's own trash: the same write and the row read back, as `tavelle trash` prints it.
+void shellTrash(benchmark::State &state, int count)
+{
+    guarded(
+        state,
+        [&] {
+            const QString db = BenchDiary::instance().dbPath();
+            const QString id = QString::number(liveNote());
+            const QString sql = QStringLiteral("UPDATE note SET isRemove = 1 WHERE id = %1; %2 WHERE id = %1")
+                                    .arg(id, kColumns);
+            for (auto _ : state)
+                runQuiet(QStringLiteral("sqlite3"), {db, sql});
+            RawSqlite(db.toStdString()).exec(("UPDATE note SET isRemove = 0 WHERE id = " + id.toStdString()).c_str());
+        },
+        count);
+}
+
+// Start-up alone: no diary is opened.
+void version(benchmark::State &state, const QString &program)
+{
+    try {
+        for (auto _ : state)
+            runQuiet(program, {QStringLiteral("--version")});
+    } catch (const std::exception &e) {
+        state.SkipWithError(e.what());
+    }
+}
+
 void purgeOne(benchmark::State &state, int count)
 {
     guarded(
@@ -161,10 +189,24 @@ void registerCliBenchmarks()
                 ->UseRealTime()
                 ->Repetitions(5)
                 ->DisplayAggregatesOnly(true);
+    // Side by side with the shell on the 10k diary.
+    const std::vector<std::pair<const char *, Fn>> pairs = {
+        {"cli_version/ours", [](benchmark::State &s) { version(s, tavelle()); }},
+        {"cli_version/sqlite3_shell", [](benchmark::State &s) { version(s, QStringLiteral("sqlite3")); }},
+        {"cli_trash/ours", [](benchmark::State &s) { trashOne(s, 10000); }},
+        {"cli_trash/sqlite3_shell", [](benchmark::State &s) { shellTrash(s, 10000); }},
+    };
+    for (const auto &[name, fn] : pairs)
+        benchmark::RegisterBenchmark(name, fn)
+            ->Arg(10000)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Repetitions(5)
+            ->DisplayAggregatesOnly(true);
     // No growth with N: the 100k diary beside the 10k one, both in the row of 100k.
     const std::vector<std::pair<const char *, Fn>> single = {
-        {"cli_trash/ours", [](benchmark::State &s) { trashOne(s, 100000); }},
-        {"cli_trash/diary_of_10k", [](benchmark::State &s) { trashOne(s, 10000); }},
+        {"cli_trash_by_size/diary_of_100k", [](benchmark::State &s) { trashOne(s, 100000); }},
+        {"cli_trash_by_size/diary_of_10k", [](benchmark::State &s) { trashOne(s, 10000); }},
         {"cli_purge/ours", [](benchmark::State &s) { purgeOne(s, 100000); }},
         {"cli_purge/diary_of_10k", [](benchmark::State &s) { purgeOne(s, 10000); }},
     };

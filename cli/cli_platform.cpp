@@ -1,7 +1,6 @@
 #include "cli_platform.h"
 
 #include "platform/credential_store.h"
-#include "platform/keychain_credential_store.h"
 #include "utils/app_error.h"
 
 namespace {
@@ -28,5 +27,3 @@ CliPlatform::CliPlatform(QString home)
 }
 
 CliPlatform::~CliPlatform() = default;
-
-void CliPlatform::useKeyring() { m_noSecrets = std::make_unique<KeychainCredentialStore>(); }

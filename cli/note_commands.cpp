@@ -22,8 +22,8 @@
 namespace {
 
 // Each command checks its arguments first and hands back the work, so wrong usage never opens
-// (or creates) anything in the diary folder.
-using Action = std::function<void()>;
+// (or creates) anything in the diary folder. The work gets the session, opened for it.
+using Action = std::function<void(CliSession &)>;
 
 NoteDao &dao() { return AppDB::instance().noteDao(); }
 
@@ -45,16 +45,30 @@ QString readStdinText()
     return text;
 }
 
-// One streamed pass over the table on the database thread: rows are written as they are read.
-void stream(const QString &where, const QString &order, const QVariantList &binds = {}, bool byTime = false)
+// One streamed pass over the table, rows written as they are read: on the read-only connection, or
+// on the database thread when the diary was opened in full.
+void stream(CliSession &session, const QString &where, const QString &order, const QVariantList &binds = {},
+            bool byTime = false)
 {
+    session.openForReading();
+    sqlite3 *direct = session.readConnection();
     QString tail;
-    if (byTime)
+    if (byTime && (!direct || hasIndex(direct, AppDB::kNoteTimeIndexName)))
         tail += QStringLiteral(" INDEXED BY ") + QLatin1String(AppDB::kNoteTimeIndexName);
     if (!where.isEmpty())
         tail += QStringLiteral(" WHERE ") + where;
     tail += QStringLiteral(" ORDER BY ") + order;
-    awaitFuture(AppDB::instance().worker().run([=](QSqlDatabase &db) { return streamNotes(db, tail, binds); }));
+    if (direct)
+        streamNotes(direct, tail, binds);
+    else
+        awaitFuture(AppDB::instance().worker().run([=](QSqlDatabase &db) { return streamNotes(db, tail, binds); }));
+}
+
+// The commands that write open the settings store and the database in full.
+void openInFull(CliSession &session)
+{
+    session.openSettings();
+    session.openDatabase();
 }
 
 // The orders of the app's lists: live notes newest first (walking the index on `time`), the
@@ -82,7 +96,8 @@ Action add(const CliArgs &args)
     if (const auto c = args.value("category"))
         categoryId = parseInteger(*c, "--category");
     const auto fields = noteFieldOptions(args);
-    return [=] {
+    return [=](CliSession &session) {
+        openInFull(session);
         Note note; // id and time are "now", the rest the record's defaults
         note.content = fromStdin ? readStdinText() : content;
         note.title = title;
@@ -101,12 +116,14 @@ Action list(const CliArgs &args)
     if (category && args.flag("trash"))
         throw UsageError("list takes either --trash or --category, not both");
     if (args.flag("trash"))
-        return [] { stream(QStringLiteral("isRemove = 1"), kTableOrder); };
+        return [](CliSession &session) { stream(session, QStringLiteral("isRemove = 1"), kTableOrder); };
     if (category) {
         const qint64 id = parseInteger(*category, "--category");
-        return [id] { stream(QStringLiteral("isRemove = 0 AND ifnull(categoryId, -1) = ?"), kNewestFirst, {id}); };
+        return [id](CliSession &session) {
+            stream(session, QStringLiteral("isRemove = 0 AND ifnull(categoryId, -1) = ?"), kNewestFirst, {id});
+        };
     }
-    return [] { stream(QStringLiteral("isRemove = 0"), kNewestFirst); };
+    return [](CliSession &session) { stream(session, QStringLiteral("isRemove = 0"), kNewestFirst); };
 }
 
 Action search(const CliArgs &args)
@@ -128,7 +145,7 @@ Action search(const CliArgs &args)
         year = int(y);
         month = int(m);
     }
-    return [=] {
+    return [=](CliSession &session) {
         // Checks the month and logs like the app's search.
         const NoteSearch search(keywords, year, month);
         QStringList where;
@@ -144,14 +161,15 @@ Action search(const CliArgs &args)
             where << QStringLiteral("(instr(content, ?) > 0 OR instr(title, ?) > 0)");
             binds << keywords << keywords;
         }
-        stream(where.join(QStringLiteral(" AND ")), kTableOrder, binds, search.window().has_value());
+        stream(session, where.join(QStringLiteral(" AND ")), kTableOrder, binds, search.window().has_value());
     };
 }
 
 Action trash(const CliArgs &args)
 {
     const qint64 id = parseInteger(args.words.at(0), "ID");
-    return [id] {
+    return [id](CliSession &session) {
+        openInFull(session);
         Note note = findNote(id);
         note.isRemove = 1;
         awaitFuture(dao().update(note));
@@ -162,7 +180,8 @@ Action trash(const CliArgs &args)
 Action purge(const CliArgs &args)
 {
     const qint64 id = parseInteger(args.words.at(0), "ID");
-    return [id] {
+    return [id](CliSession &session) {
+        openInFull(session);
         const Note note = findNote(id);
         if (awaitFuture(dao().remove(id)) == 0)
             throw AppError(QStringLiteral("no note with id %1").arg(id));
@@ -176,6 +195,11 @@ bool isNoteCommand(const QString &command)
 {
     static const QStringList names{"add", "list", "search", "trash", "purge"};
     return names.contains(command);
+}
+
+bool isReadingNoteCommand(const QString &command)
+{
+    return command == QLatin1String("list") || command == QLatin1String("search");
 }
 
 int runNoteCommand(const CliArgs &args, CliSession &session)
@@ -193,8 +217,6 @@ int runNoteCommand(const CliArgs &args, CliSession &session)
         action = purge(args);
     else
         throw UsageError(QStringLiteral("unknown command '%1'").arg(args.command));
-    session.openSettings();
-    session.openDatabase();
-    action();
+    action(session);
     return 0;
 }

@@ -4,7 +4,9 @@
 #include "model/note.h"
 #include "utils/app_error.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <sqlite3.h>
 #include <string>
@@ -40,44 +42,74 @@ public:
     // else as is); a byte that is not valid UTF-8 becomes U+FFFD.
     void string(const unsigned char *p, int n)
     {
+        if (!p || n <= 0) { // NULL reads as empty text
+            add("\"\"");
+            return;
+        }
         add('"');
+        // Bytes that go out as they are (most of any text) are copied in runs, not one by one.
+        int run = 0;
         int i = 0;
         while (i < n) {
+            // Eight plain ASCII bytes at a time: none with the high bit, below 0x20, '"' or '\\'.
+            while (i + 8 <= n && plainAscii(p + i))
+                i += 8;
+            if (i >= n)
+                break;
             const unsigned char c = p[i];
-            if (c < 0x80) {
-                switch (c) {
-                case '"': add("\\\""); break;
-                case '\\': add("\\\\"); break;
-                case '\b': add("\\b"); break;
-                case '\f': add("\\f"); break;
-                case '\n': add("\\n"); break;
-                case '\r': add("\\r"); break;
-                case '\t': add("\\t"); break;
-                default:
-                    if (c < 0x20) {
-                        char hex[8];
-                        std::snprintf(hex, sizeof hex, "\\u%04x", c);
-                        add(std::string_view(hex, 6));
-                    } else {
-                        add(char(c));
-                    }
-                }
+            if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
                 ++i;
                 continue;
             }
-            const int len = sequenceLength(p + i, n - i);
-            if (len == 0) {
-                add("\xEF\xBF\xBD");
-                ++i;
-            } else {
-                add(std::string_view(reinterpret_cast<const char *>(p + i), size_t(len)));
-                i += len;
+            // The common three-byte sequences (CJK) without the general check's surrogate cases.
+            if (((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF) && i + 2 < n && (p[i + 1] & 0xC0) == 0x80
+                && (p[i + 2] & 0xC0) == 0x80) {
+                i += 3;
+                continue;
             }
+            if (c >= 0x80) {
+                if (const int len = sequenceLength(p + i, n - i); len > 0) {
+                    i += len;
+                    continue;
+                }
+            }
+            add(std::string_view(reinterpret_cast<const char *>(p + run), size_t(i - run)));
+            switch (c) {
+            case '"': add("\\\""); break;
+            case '\\': add("\\\\"); break;
+            case '\b': add("\\b"); break;
+            case '\f': add("\\f"); break;
+            case '\n': add("\\n"); break;
+            case '\r': add("\\r"); break;
+            case '\t': add("\\t"); break;
+            default:
+                if (c < 0x20) {
+                    char hex[8];
+                    std::snprintf(hex, sizeof hex, "\\u%04x", c);
+                    add(std::string_view(hex, 6));
+                } else {
+                    add("\xEF\xBF\xBD"); // not UTF-8
+                }
+            }
+            run = ++i;
         }
+        add(std::string_view(reinterpret_cast<const char *>(p + run), size_t(n - run)));
         add('"');
     }
 
 private:
+    static bool plainAscii(const unsigned char *p)
+    {
+        constexpr std::uint64_t ones = 0x0101010101010101ULL;
+        constexpr std::uint64_t highs = 0x8080808080808080ULL;
+        std::uint64_t w;
+        std::memcpy(&w, p, sizeof w);
+        const auto hasZero = [](std::uint64_t x) { return ((x - ones) & ~x & highs) != 0; };
+        // Below 0x20 (exact once no byte has the high bit), or equal to '"' or '\\'.
+        return (w & highs) == 0 && ((w - ones * 0x20) & ~w & highs) == 0 && !hasZero(w ^ (ones * '"'))
+               && !hasZero(w ^ (ones * '\\'));
+    }
+
     // Length of the well-formed UTF-8 sequence at p, 0 when it is not one.
     static int sequenceLength(const unsigned char *p, int left)
     {
@@ -112,16 +144,57 @@ private:
     std::string m_buffer;
 };
 
+// Named by its cause, as the full open names a file it cannot use.
+Fault faultOf(int code)
+{
+    switch (code & 0xff) {
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return Fault::Damaged;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return Fault::Locked;
+    case SQLITE_FULL:
+        return Fault::DiskFull;
+    case SQLITE_READONLY:
+        return Fault::ReadOnly;
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+        return Fault::Io;
+    default:
+        return Fault::None;
+    }
+}
+
 [[noreturn]] void fail(sqlite3 *db, const char *what)
 {
-    throw AppError(QStringLiteral("%1 notes: %2").arg(QLatin1String(what), QString::fromUtf8(sqlite3_errmsg(db))));
+    throw AppError(QStringLiteral("%1 notes: %2").arg(QLatin1String(what), QString::fromUtf8(sqlite3_errmsg(db))),
+                   faultOf(sqlite3_extended_errcode(db)));
 }
 
 } // namespace
 
 qint64 streamNotes(QSqlDatabase &db, const QString &tail, const QVariantList &binds)
 {
-    sqlite3 *handle = DbWorker::sqliteHandle(db);
+    return streamNotes(DbWorker::sqliteHandle(db), tail, binds);
+}
+
+bool hasIndex(sqlite3 *handle, const char *name)
+{
+    static const char sql[] = "SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?";
+    sqlite3_stmt *raw = nullptr;
+    if (sqlite3_prepare_v2(handle, sql, -1, &raw, nullptr) != SQLITE_OK)
+        fail(handle, "read");
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> stmt(raw, sqlite3_finalize);
+    sqlite3_bind_text(raw, 1, name, -1, SQLITE_STATIC);
+    const int rc = sqlite3_step(raw);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        fail(handle, "read");
+    return rc == SQLITE_ROW;
+}
+
+qint64 streamNotes(sqlite3 *handle, const QString &tail, const QVariantList &binds)
+{
     const QByteArray sqlText = (QString::fromLatin1(kColumns) + tail).toUtf8();
     sqlite3_stmt *raw = nullptr;
     if (sqlite3_prepare_v2(handle, sqlText.constData(), int(sqlText.size()), &raw, nullptr) != SQLITE_OK)

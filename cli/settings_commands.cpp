@@ -96,7 +96,10 @@ int runSettingsCommand(const CliArgs &args, CliSession &session)
             throw UsageError("settings takes nothing, or: set KEY VALUE");
         write = plannedWrite(args.words.at(1), args.words.at(2));
     }
-    session.openSettings();
+    if (write)
+        session.openSettings();
+    else
+        session.openSettingsToRead();
     if (write) // Box writes through at once and throws when the file cannot be written
         DevaDiru::instance().putSetting(write->key, write->value);
     printJsonLine(settingsJson());

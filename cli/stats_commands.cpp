@@ -39,8 +39,8 @@ int runStatsCommand(const CliArgs &args, CliSession &session)
     const QString view = args.value("view").value_or(QStringLiteral("day"));
     if (!viewNames().contains(view))
         throw UsageError(QStringLiteral("--view must be day, week, month or year, got '%1'").arg(view));
-    session.openSettings();
-    session.openDatabase();
+    session.openSettingsToRead();
+    session.openDatabaseToRead();
 
     // The same single read the page makes, and the same series it draws (days without notes 0).
     const StatisticsSummary s = awaitFuture(AppDB::instance().noteDao().getStatistics());

@@ -11,8 +11,20 @@
 #include <QLoggingCategory>
 #include <QStorageInfo>
 #include <memory>
+#include <openssl/crypto.h>
 #include <sys/stat.h>
 #include <zip.h>
+
+namespace {
+
+// libzip draws its temporary file names from OpenSSL on pooled threads, which gives each such
+// thread OpenSSL state that its thread-exit handler frees. Qt's threads are detached: a pool
+// thread can still be running that handler after BackgroundWork::finish() has returned, while the
+// exit handlers of the process free OpenSSL underneath it. The process is ending anyway, so
+// OpenSSL is told when this library loads, before anything starts it, not to tear itself down.
+void keepOpenSslUntilExit() { OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr); }
+} // namespace
+Q_CONSTRUCTOR_FUNCTION(keepOpenSslUntilExit)
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "cloud/chain_control.h"
 #include "cloud/fault_point.h"
 #include "cloud/tree_copy.h"
+#include "platform/diary_folder.h"
 #include "utils/app_error.h"
 #include "utils/log.h"
 
@@ -26,8 +27,8 @@ void removeTree(const QString &path)
 AssetSwap::AssetSwap(const QString &assetsDir)
 {
     m_assets = QDir::cleanPath(assetsDir);
-    m_staged = m_assets + QStringLiteral(".restoring");
-    m_aside = m_assets + QStringLiteral(".previous");
+    m_staged = m_assets + DiaryFolder::kStagedAssetsSuffix;
+    m_aside = m_assets + DiaryFolder::kAsideAssetsSuffix;
 }
 
 void AssetSwap::recover() const

@@ -4,6 +4,7 @@
 #include "cloud/working_folders.h"
 #include "dao/app_db.h"
 #include "dao/database/db_worker.h"
+#include "platform/diary_folder.h"
 #include "utils/app_error.h"
 #include "utils/await.h"
 #include "utils/log.h"
@@ -50,7 +51,7 @@ void setToken(QSqlDatabase &db, qint32 token)
 
 QString RestoreRecovery::markerPath(const QString &diaryDir)
 {
-    return QDir::cleanPath(diaryDir) + QStringLiteral("/restore-progress.json");
+    return QDir::cleanPath(diaryDir) + QLatin1Char('/') + DiaryFolder::kRestoreMarkerName;
 }
 
 void RestoreRecovery::writeMarker(const QString &diaryDir, const Marker &marker)

@@ -70,6 +70,17 @@ QFuture<void> AppDB::openFile(const QString &filePath)
                                        QString::fromLatin1(kCategorySchema)}, 1);
 }
 
+QFuture<void> AppDB::openToRead(bool alone)
+{
+    close();
+    m_worker = std::make_unique<DbWorker>();
+    m_noteRepository = std::make_unique<NoteRepositoryImpl>(*m_worker, &noteChanges());
+    m_categoryRepository = std::make_unique<CategoryRepositoryImpl>(*m_worker);
+    m_noteDao = std::make_unique<NoteDao>(*m_worker, *m_noteRepository);
+    m_categoryDao = std::make_unique<CategoryDao>(*m_categoryRepository);
+    return m_worker->openToRead(databasePath(), alone);
+}
+
 bool AppDB::shutdown(int msecs)
 {
     if (m_worker && !m_worker->shutdown(QDeadlineTimer(msecs))) {

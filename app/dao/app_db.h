@@ -20,6 +20,8 @@ public:
     QFuture<void> open();
     // Opens a given database file; open() uses it with the default location.
     QFuture<void> openFile(const QString &filePath);
+    // Opens the existing D/databases/note.db for reading only, writing nothing (DbWorker::openToRead).
+    QFuture<void> openToRead(bool alone);
     // Drops the connection after every queued write (tests and the command line reopen another
     // diary).
     void close();

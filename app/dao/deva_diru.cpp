@@ -52,6 +52,26 @@ QStringList DevaDiru::recoveryNotes() const
     return notes;
 }
 
+bool DevaDiru::openToRead()
+{
+    close();
+    if (m_home.isEmpty())
+        throw AppError(QStringLiteral("the settings store home is not set"));
+    m_registry = std::make_shared<TypeRegistry>();
+    m_registry->registerAdapter(std::make_unique<UserAdapter>());
+    m_registry->registerAdapter(std::make_unique<WebdavAdapter>());
+    m_setting = Box::openToRead(m_home, QStringLiteral("setting"), m_registry);
+    m_user = Box::openToRead(m_home, QStringLiteral("user"), m_registry);
+    m_webdav = Box::openToRead(m_home, QStringLiteral("webdav"), m_registry);
+    if (!m_setting || !m_user || !m_webdav) {
+        close();
+        return false;
+    }
+    m_webDav = m_user->getRecord<WebDavInfo>(kWebDav);
+    m_context = std::make_unique<QObject>();
+    return true;
+}
+
 QFuture<void> DevaDiru::open()
 {
     close();

@@ -32,6 +32,10 @@ public:
     // from the credential store. Fails with AppError on any problem, including a box locked by
     // another process for longer than a moment; nothing stays open then. Closes an earlier open first.
     QFuture<void> open();
+    // For a run that only reads: the three boxes as their files hold them, read without their locks
+    // and writing nothing; the WebDAV password is not read. False, with nothing open, when a box
+    // needs open() first (missing, being written, damaged). Closes an earlier open first.
+    bool openToRead();
     // Releases the boxes and their locks (tests, command line). Waits for a password still being
     // written to the credential store.
     void close();

@@ -4,6 +4,12 @@
 
 // The diary folder itself: which folders may become a diary, and keeping what is in it private.
 namespace DiaryFolder {
+// What a restore cut off half-way leaves in the folder (cloud/restore_recovery.*, cloud/asset_swap.*):
+// its progress file, and the pictures folder's staged and set-aside copies beside `assets`.
+inline const QString kRestoreMarkerName = QStringLiteral("restore-progress.json");
+inline const QString kStagedAssetsSuffix = QStringLiteral(".restoring");
+inline const QString kAsideAssetsSuffix = QStringLiteral(".previous");
+
 // Throws AppError when `home` is a folder with other things in it and no diary: opening it would
 // scatter the diary's files among someone else's (`--home /`, `--home ~`).
 void checkUsable(const QString &home);

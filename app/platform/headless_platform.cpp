@@ -1,12 +1,14 @@
 #include "platform/headless_platform.h"
 
-#include "platform/keychain_credential_store.h"
+#include "platform/credential_store.h"
 #include "platform/private_dir.h"
+#include "utils/app_error.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QStandardPaths>
+#include <QFuture>
 
 #ifndef TAVELLE_VERSION
 #define TAVELLE_VERSION "0.0.0"
@@ -14,10 +16,27 @@
 
 namespace {
 QString cleanAbsolute(const QString &p) { return QDir::cleanPath(QDir(p).absolutePath()); }
+
+HeadlessPlatform::KeyringFactory keyringFactory = nullptr;
+
+class NoKeyring : public CredentialStore {
+public:
+    QFuture<QString> read(const QString &, const QString &) override { return refuse<QString>(); }
+    QFuture<void> write(const QString &, const QString &, const QString &) override { return refuse<void>(); }
+    QFuture<void> remove(const QString &, const QString &) override { return refuse<void>(); }
+
+private:
+    template<typename T>
+    static QFuture<T> refuse()
+    {
+        return QtFuture::makeExceptionalFuture<T>(AppError(QStringLiteral("no system keyring in this program")));
+    }
+};
 } // namespace
 
+void HeadlessPlatform::setKeyringFactory(KeyringFactory factory) { keyringFactory = factory; }
+
 HeadlessPlatform::HeadlessPlatform(QString homeOverride)
-    : m_credentials(std::make_unique<KeychainCredentialStore>())
 {
     const QString env = qEnvironmentVariable("TAVELLE_HOME");
     if (!homeOverride.isEmpty())
@@ -54,6 +73,11 @@ QStringList HeadlessPlatform::chooseFiles(QWidget *, const QString &, const QStr
 
 QString HeadlessPlatform::chooseFolder(QWidget *, const QString &) { return {}; }
 
-CredentialStore &HeadlessPlatform::credentials() { return *m_credentials; }
+CredentialStore &HeadlessPlatform::credentials()
+{
+    if (!m_credentials)
+        m_credentials = keyringFactory ? keyringFactory() : std::make_unique<NoKeyring>();
+    return *m_credentials;
+}
 
 qint64 HeadlessPlatform::nowMs() const { return QDateTime::currentMSecsSinceEpoch(); }

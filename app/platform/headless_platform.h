@@ -14,6 +14,8 @@ public:
 
     QString documentsDir() const override { return m_documents; }
     QString tempDir() const override;
+    // Where tempDir() is, without making it: looking costs no write.
+    QString tempDirPath() const { return m_temp; }
     QString appVersion() const override;
     bool openUrl(const QUrl &url) override;
     QStringList chooseFiles(QWidget *parent, const QString &title, const QString &filter) override;
@@ -21,8 +23,13 @@ public:
     CredentialStore &credentials() override;
     qint64 nowMs() const override;
 
+    // The system keyring lives in the cloud library (it pulls in D-Bus), which registers it here
+    // when it loads; a program on the core alone gets a store that refuses.
+    using KeyringFactory = std::unique_ptr<CredentialStore> (*)();
+    static void setKeyringFactory(KeyringFactory factory);
+
 private:
     QString m_documents;
     QString m_temp;
-    std::unique_ptr<CredentialStore> m_credentials;
+    std::unique_ptr<CredentialStore> m_credentials; // made on first use
 };

@@ -117,14 +117,20 @@ private slots:
         QTest::addColumn<QString>("query");        // read afterwards through the app's connection
         QTest::addColumn<QString>("expected");
         QTest::addColumn<int>("dayGoal");          // what the app's settings store reads afterwards; 0: unchecked
-        QTest::addColumn<bool>("opensDatabase");
+        QTest::addColumn<bool>("opensDatabase");   // in full, to write (reading ones leave no trace in the log)
+        QTest::addColumn<QString>("prints");       // found in its output; empty: unchecked
         QTest::newRow("add") << QStringList{"add", "--title", "旁边写的", "命令行的一篇"}
                              << "SELECT count(*) FROM note WHERE title = '旁边写的' AND content = '命令行的一篇'" << "1"
-                             << 0 << true;
+                             << 0 << true << QString();
         QTest::newRow("trash") << QStringList{"trash", "%ID"} << "SELECT isRemove FROM note WHERE id = %ID" << "1" << 0
-                               << true;
+                               << true << QString();
         QTest::newRow("settings set") << QStringList{"settings", "set", "day_goal", "2345"} << QString() << QString()
-                                      << 2345 << false;
+                                      << 2345 << false << QString();
+        // Reading beside the app shares its log and leaves its marker alone.
+        QTest::newRow("list") << QStringList{"list"} << QString() << QString() << 0 << false << "应用写的";
+        QTest::newRow("search") << QStringList{"search", "应用"} << QString() << QString() << 0 << false << "应用写的";
+        QTest::newRow("stats") << QStringList{"stats"} << QString() << QString() << 0 << false << "\"today\"";
+        QTest::newRow("settings") << QStringList{"settings"} << QString() << QString() << 0 << false << "day_goal";
     }
     void commandsWorkBesideTheApp()
     {
@@ -133,6 +139,7 @@ private slots:
         QFETCH(QString, expected);
         QFETCH(int, dayGoal);
         QFETCH(bool, opensDatabase);
+        QFETCH(QString, prints);
         const QString id = QString::number(appWrites(QStringLiteral("应用写的")));
         args.replaceInStrings(QStringLiteral("%ID"), id);
         query.replace(QStringLiteral("%ID"), id);
@@ -141,6 +148,7 @@ private slots:
 
         const CliRun r = tavelle(args, dbLog());
         QVERIFY2(r.exitCode == 0, r.err.constData());
+        QVERIFY2(r.out.contains(prints.toUtf8()), r.out.constData());
         if (!query.isEmpty())
             QCOMPARE(scalar(query), expected);
         if (dayGoal != 0)

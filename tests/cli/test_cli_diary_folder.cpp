@@ -3,6 +3,7 @@
 #include "support/cli_runner.h"
 #include "support/fixture_files.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -32,6 +33,31 @@ QStringList openToOthers(const QString &root)
         if (modeOf(path) & 077)
             out << QStringLiteral("%1 (%2)").arg(path).arg(modeOf(path), 0, 8);
     }
+    return out;
+}
+
+// Every path under `root` (itself included) with what a write would change: size, times, inode.
+QStringList snapshot(const QString &root)
+{
+    QStringList out;
+    const auto describe = [&out](const QString &path) {
+        struct stat st {};
+        if (::lstat(QFile::encodeName(path).constData(), &st) == 0)
+            out << QStringLiteral("%1 %2 %3 %4.%5 %6.%7")
+                       .arg(path)
+                       .arg(st.st_ino)
+                       .arg(st.st_size)
+                       .arg(st.st_mtim.tv_sec)
+                       .arg(st.st_mtim.tv_nsec)
+                       .arg(st.st_ctim.tv_sec)
+                       .arg(st.st_ctim.tv_nsec);
+    };
+    describe(root);
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        describe(it.next());
+    out.sort();
     return out;
 }
 
@@ -137,6 +163,33 @@ private slots:
         QCOMPARE(openToOthers(home()), QStringList());
     }
 
+    // Commands that only read notes leave the folder exactly as it was: no open marker, no lock or
+    // log file made, nothing synced or touched.
+    void readingLeavesTheFolderAsItWas_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("list") << QStringList{"list"};
+        QTest::newRow("list --trash") << QStringList{"list", "--trash"};
+        QTest::newRow("list --category") << QStringList{"list", "--category", "-1"};
+        QTest::newRow("search") << QStringList{"search", "读"};
+        QTest::newRow("search a month") << QStringList{"search", "--year", "2021", "--month", "3", "读"};
+    }
+    void readingLeavesTheFolderAsItWas()
+    {
+        QFETCH(QStringList, args);
+        // 2021-03-15 12:00 local time: inside the month searched above.
+        const QString time = QString::number(QDateTime(QDate(2021, 3, 15), QTime(12, 0)).toMSecsSinceEpoch());
+        const CliRun added = runTavelle(home(), {"add", "--time", time, "读书"});
+        QVERIFY2(added.exitCode == 0, added.err.constData());
+        const QStringList before = snapshot(home());
+        QVERIFY(before.filter(QStringLiteral("note.db-open")).isEmpty());
+
+        const CliRun r = runTavelle(home(), args);
+        QVERIFY2(r.exitCode == 0, r.err.constData());
+        QCOMPARE(r.out.count('\n'), args.contains(QStringLiteral("--trash")) ? 0 : 1);
+        QCOMPARE(snapshot(home()), before);
+    }
+
     // Damage at the end of a settings file is cut only after a byte-exact copy is kept, and the
     // command line says so on stderr, naming the copy.
     void aRepairedSettingsFileIsNamedWithItsCopy()
@@ -151,7 +204,8 @@ private slots:
         bytes[bytes.size() - 2] = char(bytes[bytes.size() - 2] ^ 0x01); // one flipped bit in the last frame
         writeFile(box, bytes);
 
-        const CliRun r = runTavelle(home(), {QStringLiteral("list")});
+        // A command that writes opens the store (one that only reads notes does not).
+        const CliRun r = runTavelle(home(), {QStringLiteral("add"), QStringLiteral("after the damage")});
         QVERIFY2(r.exitCode == 0, r.err.constData());
         const QStringList copies = QDir(home()).entryList({QStringLiteral("setting.box.damaged-*")}, QDir::Files);
         QCOMPARE(copies.size(), 1);
@@ -160,7 +214,7 @@ private slots:
         QVERIFY2(r.err.contains(copies.first().toUtf8()), r.err.constData());
 
         // Repaired once: the next run is quiet.
-        const CliRun again = runTavelle(home(), {QStringLiteral("list")});
+        const CliRun again = runTavelle(home(), {QStringLiteral("add"), QStringLiteral("again")});
         QCOMPARE(again.exitCode, 0);
         QVERIFY2(!again.err.contains("repaired"), again.err.constData());
     }

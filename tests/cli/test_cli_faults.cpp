@@ -114,10 +114,11 @@ private slots:
             QSKIP(qPrintable("cannot mount a small disk here: " + disk.error()));
         QCOMPARE(tavelle({"add", "before the disk filled"}).exitCode, 0);
         disk.fill();
-        for (const QStringList &args : {QStringList{"add", QString(30000, QChar(u'满'))}, QStringList{"list"}}) {
-            const Run r = tavelle(args);
-            expectFailure(r, "the disk is full");
-        }
+        // Reading writes nothing, so it needs no room.
+        const Run read = tavelle({"list"});
+        QVERIFY2(read.exitCode == 0, read.err.constData());
+        QCOMPARE(read.out.count('\n'), 1);
+        expectFailure(tavelle({"add", QString(30000, QChar(u'满'))}), "the disk is full");
         disk.release();
         const QList<Json> notes = listed();
         QCOMPARE(notes.size(), 1);

@@ -1,5 +1,5 @@
 #include "dao/deva_diru.h"
-#include "platform/keychain_credential_store.h"
+#include "app_proxy/keychain_credential_store.h"
 #include "support/fake_platform.h"
 #include "support/private_keyring.h"
 #include "utils/await.h"

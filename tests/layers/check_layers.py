@@ -5,9 +5,9 @@ Every quoted include that names a file of app/ is an edge from the including fil
 to the included file's; files at the top of app/ form the folder ".". Fails when
   - the folders include each other in a circle (any length),
   - a folder includes one of a higher layer, or one of its own layer (siblings stay apart),
-  - a core folder includes a folder of the widget library,
+  - a folder of a library includes a folder of a library above it (core < cloud < widgets),
   - a folder is in no layer (a new folder gets its row below and in app/CMakeLists.txt).
-Usage: check_layers.py APP_DIR [--core DIR...] [--widgets DIR...]
+Usage: check_layers.py APP_DIR [--core DIR...] [--cloud DIR...] [--widgets DIR...]
 """
 import argparse
 import os
@@ -101,6 +101,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("app")
     parser.add_argument("--core", nargs="*", default=[])
+    parser.add_argument("--cloud", nargs="*", default=[])
     parser.add_argument("--widgets", nargs="*", default=[])
     args = parser.parse_args()
 
@@ -116,14 +117,24 @@ def main():
                 lines += ["    " + w for w in where]
         problems.append("\n".join(lines))
     widgets = set(args.widgets) | {"."}
-    # The core's folders all lie below the widget library's, so the table and the build agree.
-    for c in args.core:
-        for w in widgets:
-            if c in LEVEL and w in LEVEL and LEVEL[c] >= LEVEL[w]:
-                problems.append(f"core folder {c}/ is not below {w}/ of the widget library")
+    # The libraries bottom up; each one's folders all lie below the next one's, so the table and the
+    # build agree, and none includes a folder of a library above it.
+    libraries = [("core", set(args.core)), ("cloud", set(args.cloud)), ("widget", widgets)]
+    for i, (lower_name, lower) in enumerate(libraries):
+        for upper_name, upper in libraries[i + 1:]:
+            for c in sorted(lower):
+                for w in sorted(upper):
+                    if c in LEVEL and w in LEVEL and LEVEL[c] >= LEVEL[w]:
+                        problems.append(f"{lower_name} folder {c}/ is not below {w}/ of the {upper_name} library")
+    above = {}
+    for i, (_, lower) in enumerate(libraries):
+        for upper_name, upper in libraries[i + 1:]:
+            for c in lower:
+                for w in upper:
+                    above.setdefault((c, w), upper_name)
     for (a, b), where in sorted(edges.items()):
-        if a in args.core and b in widgets:
-            problems.append(f"core folder {a}/ includes {b}/ of the widget library:\n    " + "\n    ".join(where))
+        if (a, b) in above:
+            problems.append(f"folder {a}/ includes {b}/ of the {above[(a, b)]} library:\n    " + "\n    ".join(where))
         elif a in LEVEL and b in LEVEL and LEVEL[b] >= LEVEL[a]:
             problems.append(f"{a}/ includes {b}/, which is not below it:\n    " + "\n    ".join(where))
     for p in problems:

@@ -2,7 +2,7 @@
 #include "dao/deva_diru.h"
 #include "gui/snake_util.h"
 #include "network/wechat/wechat_api.h"
-#include "platform/keychain_credential_store.h"
+#include "app_proxy/keychain_credential_store.h"
 #include "provider/user_provider.h"
 #include "support/fake_platform.h"
 #include "support/fixture_files.h"

@@ -20,7 +20,7 @@ for f in ./usr/bin/daylume_pc ./usr/bin/tavelle "./usr/share/applications/$id.de
   "./usr/share/icons/hicolor/48x48/apps/$id.png" ./usr/share/tavelle/app_config.json; do
   grep -qxF "$f" "$work/files" || fail "$f is not in the package"
 done
-for name in App TavelleCore; do
+for name in App TavelleCloud TavelleCore tavelle-cli tavelle-cli-backup; do
   grep -q "^./usr/lib/.*tavelle/lib$name\.so$" "$work/files" || fail "the $name library is not in the package"
 done
 ! grep -q '^./usr/include\|\.a$' "$work/files" || fail "the package carries build-only files"

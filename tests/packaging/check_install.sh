@@ -23,21 +23,30 @@ for size in 16 48 256; do
     || fail "the ${size}x${size} icon has another size"
 done
 
-# The libraries come from the prefix, not from the build tree: the app loads both, the command
-# line only the core.
-for pair in daylume_pc:App daylume_pc:TavelleCore tavelle:TavelleCore; do
+# The libraries come from the prefix, not from the build tree: the app loads all three, the
+# command line's module only the core, its backup module the cloud library too.
+private="lib/tavelle"
+for pair in bin/daylume_pc:App bin/daylume_pc:TavelleCloud bin/daylume_pc:TavelleCore \
+  "$private/libtavelle-cli.so:TavelleCore" "$private/libtavelle-cli-backup.so:TavelleCloud" \
+  "$private/libtavelle-cli-backup.so:tavelle-cli"; do
   program=${pair%%:*} name=${pair#*:}
-  lib="$(ldd "$prefix/bin/$program" | awk -v n="lib$name.so" '$1 == n {print $3}')"
+  lib="$(ldd "$prefix/$program" | awk -v n="lib$name.so" '$1 == n {print $3}')"
   case "$lib" in
     "$prefix"/*) ;;
     *) fail "$program loads the $name library from '${lib:-nowhere}'" ;;
   esac
 done
-! ldd "$prefix/bin/tavelle" | grep -q 'libApp\.so' || fail "tavelle loads the widget library"
+! ldd "$prefix/$private/libtavelle-cli.so" | grep -q 'libApp\.so\|libTavelleCloud\.so' \
+  || fail "the command line's module loads the widget or the cloud library"
+! ldd "$prefix/bin/tavelle" | grep -q 'libQt6' || fail "the tavelle program loads Qt"
+[ "$("$prefix/bin/tavelle" --version)" = "tavelle $version" ] || fail "tavelle --version"
 
 [ "$("$prefix/bin/daylume_pc" --version)" = "Tavelle $version" ] || fail "daylume_pc --version"
 env -u TAVELLE_HOME HOME="$work/home" "$prefix/bin/tavelle" --home "$work/diary" list >/dev/null \
   || fail "the installed tavelle cannot open a diary"
+mkdir "$work/backups"
+env -u TAVELLE_HOME HOME="$work/home" "$prefix/bin/tavelle" --home "$work/diary" backup "$work/backups" >/dev/null \
+  || fail "the installed tavelle cannot load its backup commands"
 
 desktop-file-validate "$prefix/share/applications/$id.desktop"
 appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" >/dev/null

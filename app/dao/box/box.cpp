@@ -19,6 +19,33 @@ std::unique_ptr<Box> Box::open(const QString &dir, const QString &name, std::sha
     return box;
 }
 
+std::unique_ptr<Box> Box::openToRead(const QString &dir, const QString &name,
+                                     std::shared_ptr<const TypeRegistry> registry)
+{
+    const QString lower = name.toLower();
+    std::unique_ptr<Box> box(new Box(lower, std::make_unique<BoxFile>(dir, lower), std::move(registry)));
+    auto read = box->m_file->readWithoutLock();
+    if (!read)
+        return nullptr;
+    box_frame::ScanResult scan;
+    try {
+        scan = box_frame::scan(read->first, *box->m_registry);
+    } catch (const BoxFormatError &) {
+        return nullptr;
+    }
+    if (scan.damagedInside || scan.validLength != read->first.size())
+        return nullptr;
+    for (BoxFrame &frame : scan.frames) {
+        if (frame.value)
+            box->m_entries.insert_or_assign(frame.key, std::move(*frame.value));
+        else
+            box->m_entries.erase(frame.key);
+    }
+    box->m_frameCount = int(scan.frames.size());
+    box->m_seen = read->second;
+    return box;
+}
+
 Box::Box(QString name, std::unique_ptr<BoxFile> file, std::shared_ptr<const TypeRegistry> registry)
     : m_name(std::move(name)), m_file(std::move(file)), m_registry(std::move(registry))
 {

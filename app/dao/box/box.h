@@ -35,6 +35,11 @@ public:
     // Opens (or creates) `dir`/<name>.box; the name is stored lower-case. Throws AppError when the
     // box stays locked, is unreadable or holds a value type that neither the format nor `registry`
     // knows.
+    // For a run that only reads: the box as its file holds it, read without the lock and writing
+    // nothing. Null when that is not enough and open() is needed: no file yet, an append or a
+    // compaction half-way, any damage (which open() repairs). Later changes lock as usual.
+    static std::unique_ptr<Box> openToRead(const QString &dir, const QString &name,
+                                           std::shared_ptr<const TypeRegistry> registry);
     static std::unique_ptr<Box> open(const QString &dir, const QString &name,
                                      std::shared_ptr<const TypeRegistry> registry);
     ~Box();

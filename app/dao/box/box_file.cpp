@@ -116,6 +116,29 @@ std::optional<BoxFile::Identity> BoxFile::identityOnDisk() const
     return identityOf(st);
 }
 
+std::optional<std::pair<QByteArray, BoxFile::Identity>> BoxFile::readWithoutLock() const
+{
+    if (QFileInfo::exists(m_compactionPath))
+        return std::nullopt;
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (!file.exists())
+            return std::nullopt;
+        fail(QStringLiteral("cannot read the settings box %1: %2").arg(m_path, file.errorString()));
+    }
+    struct stat before {};
+    struct stat after {};
+    if (::fstat(file.handle(), &before) != 0)
+        fail(QStringLiteral("cannot read the settings box %1").arg(m_path));
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError || ::fstat(file.handle(), &after) != 0)
+        fail(QStringLiteral("cannot read the settings box %1: %2").arg(m_path, file.errorString()));
+    const Identity seen = identityOf(before);
+    if (identityOf(after) != seen || bytes.size() != seen.size)
+        return std::nullopt;
+    return std::make_pair(std::move(bytes), seen);
+}
+
 BoxFile::Identity BoxFile::identity() const
 {
     checkLocked();

@@ -65,6 +65,10 @@ public:
 
     // Without the lock: the file at the path, nothing when there is none. Cheap enough for every read.
     std::optional<Identity> identityOnDisk() const;
+    // Without the lock, for a run that only reads: the whole file and what it was when read.
+    // Nothing when there is no file, an unfinished compaction lies beside it, or it changed while
+    // it was read. Throws AppError when it cannot be read.
+    std::optional<std::pair<QByteArray, Identity>> readWithoutLock() const;
 
     // The rest only under the lock.
     Identity identity() const;

@@ -10,6 +10,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTimer>
+#include <QUrl>
 #include <sqlite3.h>
 
 DbWorker::DbWorker() : m_context(new QObject)
@@ -172,6 +173,30 @@ void DbWorker::check(bool ok, const QSqlQuery &query, const char *what)
         const QSqlError error = query.lastError();
         throw AppError(QStringLiteral("%1: %2").arg(QLatin1String(what), error.text()), sqlFault(error));
     }
+}
+
+QFuture<void> DbWorker::openToRead(const QString &filePath, bool alone)
+{
+    m_dir = QFileInfo(filePath).absolutePath();
+    return run([=, this](QSqlDatabase &) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+        QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs);
+        if (alone) {
+            const QString absolute = QFileInfo(filePath).absoluteFilePath();
+            db.setDatabaseName(QStringLiteral("file:%1?immutable=1")
+                                   .arg(QString::fromLatin1(QUrl::toPercentEncoding(absolute, "/"))));
+            options += QStringLiteral(";QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI");
+        } else {
+            // Beside another process the log is shared as with any connection; this one writes nothing.
+            db.setDatabaseName(filePath);
+        }
+        db.setConnectOptions(options);
+        if (!db.open()) {
+            const QSqlError error = db.lastError();
+            throw AppError(QStringLiteral("cannot open %1: %2").arg(filePath, error.text()), sqlFault(error));
+        }
+        qCDebug(lcDb) << "integrity check = none, read only";
+    });
 }
 
 QFuture<void> DbWorker::open(const QString &filePath, const QStringList &schema, int userVersion)

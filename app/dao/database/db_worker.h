@@ -31,6 +31,10 @@ public:
     // checked only when it was not closed cleanly and no other process has it open (see
     // OpenMarker); shutdown() marks a clean close.
     QFuture<void> open(const QString &filePath, const QStringList &schema, int userVersion);
+    // For a run that only reads an existing file: no check, no marker, no schema, nothing written.
+    // `alone`: no other process can open the file meanwhile (the caller holds the diary alone), so
+    // it is read as it is, without SQLite's lock and log files.
+    QFuture<void> openToRead(const QString &filePath, bool alone);
 
     // Runs every queued job, closes the connection (a WAL checkpoint with a full sync when no other
     // process has the file open) and stops the thread. False when that did not happen before `deadline`; the worker must then be leaked,

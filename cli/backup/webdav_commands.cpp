@@ -6,6 +6,7 @@
 #include "json_out.h"
 
 #include "app_proxy/impl/cloud/web_dav_impl.h"
+#include "app_proxy/keychain_credential_store.h"
 #include "app_proxy/path/path_impl.h"
 #include "cloud/backup_service.h"
 #include "cloud/webdav_manager.h"
@@ -149,7 +150,7 @@ int runWebDavCommand(const CliArgs &args, CliSession &session)
     else
         throw UsageError(QStringLiteral("webdav needs login, backup, list or restore"));
     if (auto *platform = dynamic_cast<CliPlatform *>(&Platform::instance()))
-        platform->useKeyring();
+        platform->useCredentials(std::make_unique<KeychainCredentialStore>());
     session.openSettings();
     if (action == QLatin1String("login"))
         return login(args);

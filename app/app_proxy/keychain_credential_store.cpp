@@ -1,4 +1,6 @@
-#include "platform/keychain_credential_store.h"
+#include "app_proxy/keychain_credential_store.h"
+
+#include "platform/headless_platform.h"
 
 #include <QPromise>
 #include <qt6keychain/keychain.h>
@@ -70,3 +72,14 @@ QFuture<void> KeychainCredentialStore::remove(const QString &service, const QStr
             fail(j);
     });
 }
+
+namespace {
+// Every headless platform of a program that loads this library uses the system keyring.
+void registerKeyring()
+{
+    HeadlessPlatform::setKeyringFactory([]() -> std::unique_ptr<CredentialStore> {
+        return std::make_unique<KeychainCredentialStore>();
+    });
+}
+} // namespace
+Q_CONSTRUCTOR_FUNCTION(registerKeyring)

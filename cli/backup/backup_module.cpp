@@ -1,0 +1,42 @@
+// The entries of the backup module: the commands that need archives, the WebDAV client or the
+// keyring, and the settling of what a cut-off restore or backup left behind.
+#include "backup_commands.h"
+#include "cli_args.h"
+#include "cli_main.h"
+#include "cli_session.h"
+#include "webdav_commands.h"
+
+#include "cloud/restore_recovery.h"
+#include "platform/diary_lock.h"
+#include "utils/app_error.h"
+#include "utils/log.h"
+
+#include <type_traits>
+
+extern "C" int tavelle_cli_backup_run(const CliArgs &args, CliSession &session)
+{
+    if (isWebDavCommand(args.command))
+        return runWebDavCommand(args, session);
+    return runBackupCommand(args, session);
+}
+
+extern "C" void tavelle_cli_backup_settle(CliSession &session)
+{
+    const QString home = session.home();
+    if (DiaryLock::alone()) {
+        // A cut-off restore's mark is in the database file.
+        if (RestoreRecovery::readMarker(home))
+            session.openDatabase();
+        if (const QString repaired = RestoreRecovery::finishInterrupted(home); !repaired.isEmpty())
+            qCDebug(lcCli).noquote() << QStringLiteral("repaired = ") + repaired;
+    } else if (RestoreRecovery::readMarker(home)) {
+        // Settled only alone: the process that has the diary open may be working in it.
+        throw AppError(QStringLiteral("a restore that was cut off is not finished yet, and another Tavelle process "
+                                      "has the diary open; close it and run the command again"),
+                       Fault::InUse);
+    }
+}
+
+// The entries' types are what the command line calls them as.
+static_assert(std::is_same_v<decltype(&tavelle_cli_backup_run), TavelleCliBackupRun>);
+static_assert(std::is_same_v<decltype(&tavelle_cli_backup_settle), TavelleCliBackupSettle>);
