@@ -161,6 +161,8 @@ void CliSession::openForReading()
         throw AppError(QStringLiteral("cannot open %1: %2").arg(path, why), Fault::Io);
     }
     sqlite3_busy_timeout(m_read, DbWorker::kBusyTimeoutMs);
+    // Pages read straight from the mapped file rather than copied in by read calls.
+    sqlite3_exec(m_read, "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
     qCDebug(lcCli) << "note database = read only," << (alone ? "alone" : "beside another process");
 }
 

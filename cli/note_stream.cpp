@@ -3,6 +3,7 @@
 #include "dao/database/db_worker.h"
 #include "model/note.h"
 #include "utils/app_error.h"
+#include "utils/storage_fault.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -144,32 +145,10 @@ private:
     std::string m_buffer;
 };
 
-// Named by its cause, as the full open names a file it cannot use.
-Fault faultOf(int code)
-{
-    switch (code & 0xff) {
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
-        return Fault::Damaged;
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return Fault::Locked;
-    case SQLITE_FULL:
-        return Fault::DiskFull;
-    case SQLITE_READONLY:
-        return Fault::ReadOnly;
-    case SQLITE_IOERR:
-    case SQLITE_CANTOPEN:
-        return Fault::Io;
-    default:
-        return Fault::None;
-    }
-}
-
 [[noreturn]] void fail(sqlite3 *db, const char *what)
 {
     throw AppError(QStringLiteral("%1 notes: %2").arg(QLatin1String(what), QString::fromUtf8(sqlite3_errmsg(db))),
-                   faultOf(sqlite3_extended_errcode(db)));
+                   sqliteFault(sqlite3_extended_errcode(db)));
 }
 
 } // namespace

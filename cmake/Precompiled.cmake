@@ -9,9 +9,9 @@ set(TAVELLE_PCH_CLOUD
   <QTimer> <QDebug> <QLoggingCategory> <QJsonObject> <QJsonArray> <QJsonDocument>
   <QSqlDatabase> <QSqlQuery> <QSqlError> <QNetworkAccessManager> <QNetworkReply>
   <QNetworkRequest> <QUrl> <QtConcurrent/QtConcurrentRun> <nlohmann/json.hpp>)
-# The core links neither Qt Network nor Qt Concurrent.
+# The core does not link Qt Network.
 set(TAVELLE_PCH_CORE ${TAVELLE_PCH_CLOUD})
-list(REMOVE_ITEM TAVELLE_PCH_CORE <QNetworkAccessManager> <QNetworkReply> <QNetworkRequest> <QtConcurrent/QtConcurrentRun>)
+list(REMOVE_ITEM TAVELLE_PCH_CORE <QNetworkAccessManager> <QNetworkReply> <QNetworkRequest>)
 set(TAVELLE_PCH_GUI
   ${TAVELLE_PCH_CLOUD}
   <QWidget> <QPainter> <QPixmap> <QIcon> <QFont> <QColor> <QPalette> <QLabel> <QPushButton>

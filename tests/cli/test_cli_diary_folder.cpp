@@ -163,8 +163,8 @@ private slots:
         QCOMPARE(openToOthers(home()), QStringList());
     }
 
-    // Commands that only read notes leave the folder exactly as it was: no open marker, no lock or
-    // log file made, nothing synced or touched.
+    // Commands that only read leave the folder exactly as it was: no open marker, no lock or log
+    // file made, nothing touched.
     void readingLeavesTheFolderAsItWas_data()
     {
         QTest::addColumn<QStringList>("args");
@@ -173,6 +173,8 @@ private slots:
         QTest::newRow("list --category") << QStringList{"list", "--category", "-1"};
         QTest::newRow("search") << QStringList{"search", "读"};
         QTest::newRow("search a month") << QStringList{"search", "--year", "2021", "--month", "3", "读"};
+        QTest::newRow("settings") << QStringList{"settings"};
+        QTest::newRow("stats") << QStringList{"stats", "--view", "year"};
     }
     void readingLeavesTheFolderAsItWas()
     {
