@@ -58,7 +58,7 @@ QFuture<void> AppDB::open()
     return openFile(databasePath());
 }
 
-QFuture<void> AppDB::openFile(const QString &filePath)
+void AppDB::startWorker()
 {
     close();
     m_worker = std::make_unique<DbWorker>();
@@ -66,18 +66,18 @@ QFuture<void> AppDB::openFile(const QString &filePath)
     m_categoryRepository = std::make_unique<CategoryRepositoryImpl>(*m_worker);
     m_noteDao = std::make_unique<NoteDao>(*m_worker, *m_noteRepository);
     m_categoryDao = std::make_unique<CategoryDao>(*m_categoryRepository);
+}
+
+QFuture<void> AppDB::openFile(const QString &filePath)
+{
+    startWorker();
     return m_worker->open(filePath, {QString::fromLatin1(kNoteSchema), QString::fromLatin1(kNoteTimeIndex),
                                        QString::fromLatin1(kCategorySchema)}, 1);
 }
 
 QFuture<void> AppDB::openToRead(bool alone)
 {
-    close();
-    m_worker = std::make_unique<DbWorker>();
-    m_noteRepository = std::make_unique<NoteRepositoryImpl>(*m_worker, &noteChanges());
-    m_categoryRepository = std::make_unique<CategoryRepositoryImpl>(*m_worker);
-    m_noteDao = std::make_unique<NoteDao>(*m_worker, *m_noteRepository);
-    m_categoryDao = std::make_unique<CategoryDao>(*m_categoryRepository);
+    startWorker();
     return m_worker->openToRead(databasePath(), alone);
 }
 

@@ -52,6 +52,8 @@ public:
 private:
     AppDB();
     ~AppDB();
+    // Closes what is open and starts a new database thread with its repositories and DAOs.
+    void startWorker();
 
     NoteChanges *m_changes = nullptr; // created on first use, on the GUI thread; never freed
     std::unique_ptr<DbWorker> m_worker;

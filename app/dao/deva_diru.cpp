@@ -22,6 +22,16 @@ using SettingsSchema::Key;
 
 const QString kUserInfo = QStringLiteral("user_info");
 const QString kWebDav = QStringLiteral("webdav");
+
+// The record types the boxes hold.
+std::shared_ptr<TypeRegistry> recordTypes()
+{
+    auto registry = std::make_shared<TypeRegistry>();
+    registry->registerAdapter(std::make_unique<UserAdapter>());
+    registry->registerAdapter(std::make_unique<WebdavAdapter>());
+    return registry;
+}
+
 } // namespace
 
 DevaDiru::DevaDiru() : m_credentialWrite(QtFuture::makeReadyFuture()), m_credentialRemove(QtFuture::makeReadyFuture()) {}
@@ -57,9 +67,7 @@ bool DevaDiru::openToRead()
     close();
     if (m_home.isEmpty())
         throw AppError(QStringLiteral("the settings store home is not set"));
-    m_registry = std::make_shared<TypeRegistry>();
-    m_registry->registerAdapter(std::make_unique<UserAdapter>());
-    m_registry->registerAdapter(std::make_unique<WebdavAdapter>());
+    m_registry = recordTypes();
     m_setting = Box::openToRead(m_home, QStringLiteral("setting"), m_registry);
     m_user = Box::openToRead(m_home, QStringLiteral("user"), m_registry);
     m_webdav = Box::openToRead(m_home, QStringLiteral("webdav"), m_registry);
@@ -80,9 +88,7 @@ QFuture<void> DevaDiru::open()
             throw AppError(QStringLiteral("the settings store home is not set"));
         if (!QDir().mkpath(m_home))
             throw AppError(QStringLiteral("cannot create the settings store folder %1").arg(m_home));
-        m_registry = std::make_shared<TypeRegistry>();
-        m_registry->registerAdapter(std::make_unique<UserAdapter>());
-        m_registry->registerAdapter(std::make_unique<WebdavAdapter>());
+        m_registry = recordTypes();
         m_setting = Box::open(m_home, QStringLiteral("setting"), m_registry);
         m_user = Box::open(m_home, QStringLiteral("user"), m_registry);
         // "webdav" holds no keys (the account lives in "user" under "webdav"), yet it stays: every
