@@ -22,7 +22,7 @@ LAYERS = [
     ["user"],                      # the signed-in user and their session
     ["dao"],                       # note database, settings store, statistics
     ["app_proxy"],                 # folders, archives, HTTP and WebDAV clients
-    ["cloud", "network"],          # backup and restore chains; the service's endpoints
+    ["cloud", "network", "sync"],  # backup and restore chains; the service's endpoints; two-way sync
     ["gui"],                       # what pages share that needs Qt Gui/Widgets
     ["provider"],                  # shared state the pages watch
     ["widget"],                    # the pages
