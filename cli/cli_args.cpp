@@ -28,6 +28,7 @@ const QList<CommandSpec> &commands()
         {"backup", {}, {}, 1, 1, "backup needs exactly one DIR"},
         {"restore", {}, {}, 1, 1, "restore needs exactly one FILE (.zip or .json)"},
         {"webdav", {}, {}, 1, 3, "webdav needs login URL USER, backup, list or restore NAME"},
+        {"sync", {}, {}, 0, 0, "sync takes no words"},
     };
     return commandTable;
 }

@@ -48,6 +48,8 @@ QString usageText()
         "  webdav backup               upload a new backup into dayLume/ and print its server path\n"
         "  webdav list                 the backups in dayLume/, newest first (name, size, modified)\n"
         "  webdav restore NAME         replace the diary with that backup (no question asked)\n"
+        "  sync                        sync the diary both ways with the stored WebDAV account and print\n"
+        "                              {\"sent\":N,\"received\":N,\"conflicts\":N}\n"
         "\n"
         "Options:\n"
         "  --home DIR                  the diary folder (default: $TAVELLE_HOME, else the app's data folder)\n"

@@ -126,6 +126,13 @@ CategoryDao &AppDB::categoryDao()
     return *m_categoryDao;
 }
 
+NoteRepositoryImpl &AppDB::noteRepository()
+{
+    if (!m_noteRepository)
+        throw std::logic_error("the note database is not open");
+    return *m_noteRepository;
+}
+
 DbWorker &AppDB::worker()
 {
     if (!m_worker)

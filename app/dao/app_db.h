@@ -42,6 +42,8 @@ public:
     NoteDao &noteDao();
     CategoryDao &categoryDao();
     DbWorker &worker();
+    // For writes around the store (a sync taking in another machine's notes).
+    NoteRepositoryImpl &noteRepository();
 
     static const char *const kNoteSchema;
     // The newest notes and a month's notes are found through it (added to older diaries on open).

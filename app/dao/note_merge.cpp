@@ -1,11 +1,27 @@
 #include "dao/note_merge.h"
 
+#include "utils/text_merge.h"
+
 namespace {
 template<typename T>
 void take(T &local, const T &base, const T &incoming)
 {
     if (local == base)
         local = incoming;
+}
+
+// A text changed on both sides: line by line when the two changes touch different lines; the
+// editor's text when they clash.
+void mergeText(QString &local, const QString &base, const QString &incoming, bool typing)
+{
+    if (!typing && local == base) {
+        local = incoming;
+        return;
+    }
+    if (local == base || incoming == base)
+        return typing ? void() : take(local, base, incoming);
+    if (const auto merged = mergeLines(base, local, incoming))
+        local = *merged;
 }
 } // namespace
 
@@ -14,10 +30,8 @@ namespace NoteMerge {
 Note merge(const Note &local, const Note &base, const Note &incoming, int typing)
 {
     Note out = local;
-    if (!(typing & Title))
-        take(out.title, base.title, incoming.title);
-    if (!(typing & Content))
-        take(out.content, base.content, incoming.content);
+    mergeText(out.title, base.title, incoming.title, typing & Title);
+    mergeText(out.content, base.content, incoming.content, typing & Content);
     take(out.categoryId, base.categoryId, incoming.categoryId);
     take(out.weather, base.weather, incoming.weather);
     take(out.weatherLevel, base.weatherLevel, incoming.weatherLevel);

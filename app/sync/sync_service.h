@@ -15,6 +15,9 @@
 class SyncService : public QObject {
     Q_OBJECT
 public:
+    // The state one sync shares with its thread.
+    struct Run;
+
     explicit SyncService(QObject *parent = nullptr);
     ~SyncService() override;
 
@@ -36,7 +39,6 @@ signals:
     void progressChanged(const QString &step, qint64 done, qint64 total);
 
 private:
-    struct Run;
     std::shared_ptr<Run> m_run;
     bool m_running = false;
 };

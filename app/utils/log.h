@@ -22,3 +22,4 @@ Q_DECLARE_LOGGING_CATEGORY(lcLogin)      // tavelle.login: the signed-in user
 Q_DECLARE_LOGGING_CATEGORY(lcEditor)     // tavelle.editor: the note editor and its pickers
 Q_DECLARE_LOGGING_CATEGORY(lcUi)         // tavelle.ui: pages, lists, titles, shared controls
 Q_DECLARE_LOGGING_CATEGORY(lcCli)        // tavelle.cli: the command line
+Q_DECLARE_LOGGING_CATEGORY(lcSync)       // tavelle.sync: two-way sync through WebDAV

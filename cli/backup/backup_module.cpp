@@ -4,6 +4,7 @@
 #include "cli_args.h"
 #include "cli_main.h"
 #include "cli_session.h"
+#include "sync_command.h"
 #include "webdav_commands.h"
 
 #include "cloud/restore_recovery.h"
@@ -17,6 +18,8 @@ extern "C" int tavelle_cli_backup_run(const CliArgs &args, CliSession &session)
 {
     if (isWebDavCommand(args.command))
         return runWebDavCommand(args, session);
+    if (args.command == QLatin1String("sync"))
+        return runSyncCommand(args, session);
     return runBackupCommand(args, session);
 }
 

@@ -134,6 +134,13 @@ int restore(const QString &name, CliSession &session)
 
 bool isWebDavCommand(const QString &command) { return command == QLatin1String("webdav"); }
 
+WebDavInfo storedWebDavAccount()
+{
+    if (auto *platform = dynamic_cast<CliPlatform *>(&Platform::instance()))
+        platform->useCredentials(std::make_unique<KeychainCredentialStore>());
+    return storedAccount();
+}
+
 int runWebDavCommand(const CliArgs &args, CliSession &session)
 {
     const QString action = args.words.value(0);

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "model/web_dav_info.h"
+
 struct CliArgs;
 class CliSession;
 
@@ -14,3 +16,7 @@ bool isWebDavCommand(const QString &command);
 // webdav restore NAME: replaces the diary with that backup, without asking.
 // The password is read from the keyring; a keyring that cannot be read is an error, never a prompt.
 int runWebDavCommand(const CliArgs &args, CliSession &session);
+
+// The stored account with its password from the keyring; AppError naming what is missing.
+// Open the settings first.
+WebDavInfo storedWebDavAccount();

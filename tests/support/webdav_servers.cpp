@@ -85,6 +85,15 @@ QString DavTestServer::makeDataDir(const QString &name)
     return path;
 }
 
+QString DavTestServer::restart()
+{
+    m_fixedPort = m_port;
+    stop();
+    const QString error = start();
+    m_fixedPort = 0;
+    return error;
+}
+
 QString DavTestServer::launch(const QString &program, const QStringList &arguments)
 {
     // Output goes to a file: a full pipe would stall the server.
@@ -120,7 +129,7 @@ QString ApacheDavServer::start()
     if (!available())
         return QStringLiteral("apache2 with mod_dav and htpasswd are not installed");
     const QString d = root();
-    m_port = freePort();
+    m_port = m_fixedPort ? m_fixedPort : freePort();
     m_errorLogPath = d + QStringLiteral("/error.log");
     m_accessLogPath = d + QStringLiteral("/access.log");
     makeDataDir(QStringLiteral("data-digest"));
@@ -209,7 +218,7 @@ QString NginxDavServer::start()
     if (!available())
         return QStringLiteral("nginx with libnginx-mod-http-dav-ext and htpasswd are not installed");
     const QString d = root();
-    m_port = freePort();
+    m_port = m_fixedPort ? m_fixedPort : freePort();
     m_errorLogPath = d + QStringLiteral("/error.log");
     m_accessLogPath = d + QStringLiteral("/access.log");
     makeDataDir(QStringLiteral("www/dav"));

@@ -21,6 +21,8 @@ public:
     virtual QString start() = 0;
     // Stops the server (the port is then closed: "server down").
     void stop();
+    // Starts it again on the same port, with the data it held.
+    QString restart();
     bool isRunning() const { return m_process.state() == QProcess::Running; }
     quint16 port() const { return m_port; }
     QString root() const { return m_dir.path(); }
@@ -39,6 +41,7 @@ protected:
     QTemporaryDir m_dir;
     QProcess m_process;
     quint16 m_port = 0;
+    quint16 m_fixedPort = 0; // set by restart()
     QString m_errorLogPath;
     QString m_accessLogPath;
 };

@@ -85,6 +85,18 @@ void putBack(QSqlDatabase &db, const QStringList &tables, const std::function<vo
         throw AppError(QStringLiteral("restore: the undo could not be committed"));
 }
 
+// A diary that syncs joins afresh after a restore: rows the restore took away are not deletions to
+// send to other machines.
+void markRestoredForSync(QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    exec(q, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'sync_meta'"), "restore sync");
+    if (!q.next())
+        return;
+    q.finish();
+    exec(q, QStringLiteral("INSERT OR REPLACE INTO sync_meta (key, value) VALUES ('restored', '1')"), "restore sync");
+}
+
 } // namespace
 
 QFuture<void> restoreDiary(DbWorker &worker, DiaryTables tables, DiaryRestoreSteps steps)
@@ -113,6 +125,7 @@ QFuture<void> restoreDiary(DbWorker &worker, DiaryTables tables, DiaryRestoreSte
                 if (steps.afterTable)
                     steps.afterTable("category");
             }
+            markRestoredForSync(db);
             if (steps.beforeCommit)
                 steps.beforeCommit();
             if (steps.markCommit)

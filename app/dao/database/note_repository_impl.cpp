@@ -297,6 +297,32 @@ QFuture<void> NoteRepositoryImpl::edit(qint64 id, std::function<void(Note &)> ch
     });
 }
 
+QFuture<void> NoteRepositoryImpl::writeAround(std::function<QList<qint64>(QSqlDatabase &)> job)
+{
+    return m_worker.run([&worker = m_worker, store = m_store, tell = m_tell, job = std::move(job)](QSqlDatabase &db) {
+        const QList<qint64> ids = job(db);
+        if (!store->isLoaded())
+            return; // the load reads the rows as written
+        for (qint64 id : ids) {
+            QSqlQuery &q = worker.prepared(db, kSelectOne);
+            q.bindValue(0, id);
+            DbWorker::check(q.exec(), q, "read note");
+            std::optional<Note> row;
+            if (q.next())
+                row = noteFrom(q);
+            q.finish();
+            const bool held = bool(store->find(id));
+            if (row) {
+                const NoteRef n = store->put(*row);
+                held ? tell->changed(n) : tell->inserted(n);
+            } else if (held) {
+                store->erase(id);
+                tell->removed(id);
+            }
+        }
+    });
+}
+
 QFuture<QList<Note>> NoteRepositoryImpl::all()
 {
     return m_worker.run([](QSqlDatabase &db) { return readAll(db); });

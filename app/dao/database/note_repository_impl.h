@@ -40,6 +40,11 @@ public:
     // there is no such note.
     QFuture<void> edit(qint64 id, std::function<void(Note &)> change);
 
+    // Runs `job`, a write around the store (it answers the ids of the rows it wrote), then reads
+    // those rows back into the store and tells what changed, in the same job: no write queued
+    // meanwhile meets the store out of date.
+    QFuture<void> writeAround(std::function<QList<qint64>(QSqlDatabase &)> job);
+
     // Runs on the worker thread; shared with the queries of NoteDao.
     static QList<Note> readAll(QSqlDatabase &db);
     // The newest `limit` live notes (newest time first, ties newest id first) through the index on

@@ -235,7 +235,7 @@ void WebDavClient::makeLevels(const QStringList &levels, int index, std::functio
     });
 }
 
-QFuture<void> WebDavClient::upload(const QString &localFile, const QString &path)
+QFuture<void> WebDavClient::upload(const QString &localFile, const QString &path, const QByteArray &contentType)
 {
     auto promise = startedPromise<void>();
     startJob("PUT", path, [promise](WebDavJob *job) {
@@ -245,9 +245,9 @@ QFuture<void> WebDavClient::upload(const QString &localFile, const QString &path
         if (status != 200 && status != 201 && status != 204)
             return failPromise(promise, job->statusError());
         promise->finish();
-    }, [this, localFile](WebDavJob *job) {
+    }, [this, localFile, contentType](WebDavJob *job) {
         job->setBodyFile(localFile);
-        job->setRawHeader("Content-Type", "application/zip");
+        job->setRawHeader("Content-Type", contentType);
         connect(job, &WebDavJob::progress, this, &WebDavClient::transferProgress);
     });
     return promise->future();
@@ -267,6 +267,63 @@ QFuture<void> WebDavClient::download(const QString &path, const QString &localFi
         job->setRawHeader("Accept-Encoding", "identity");
         job->setDownloadTarget(localFile);
         connect(job, &WebDavJob::progress, this, &WebDavClient::transferProgress);
+    });
+    return promise->future();
+}
+
+QFuture<bool> WebDavClient::downloadIfExists(const QString &path, const QString &localFile)
+{
+    auto promise = startedPromise<bool>();
+    startJob("GET", path, [promise](WebDavJob *job) {
+        if (!job->transportError().isEmpty())
+            return failPromise(promise, job->transportError());
+        if (job->status() == 404 || job->status() == 410) {
+            promise->addResult(false);
+            return promise->finish();
+        }
+        if (job->status() != 200)
+            return failPromise(promise, job->statusError());
+        promise->addResult(true);
+        promise->finish();
+    }, [this, localFile](WebDavJob *job) {
+        job->setRawHeader("Accept-Encoding", "identity");
+        job->setDownloadTarget(localFile);
+        connect(job, &WebDavJob::progress, this, &WebDavClient::transferProgress);
+    });
+    return promise->future();
+}
+
+QFuture<bool> WebDavClient::moveNoOverwrite(const QString &from, const QString &to)
+{
+    auto promise = startedPromise<bool>();
+    const QByteArray destination = urlFor(to).toEncoded();
+    startJob("MOVE", from, [promise](WebDavJob *job) {
+        if (!job->transportError().isEmpty())
+            return failPromise(promise, job->transportError());
+        if (job->status() == 412) {
+            promise->addResult(false);
+            return promise->finish();
+        }
+        if (job->status() != 201 && job->status() != 204)
+            return failPromise(promise, job->statusError());
+        promise->addResult(true);
+        promise->finish();
+    }, [destination](WebDavJob *job) {
+        job->setRawHeader("Destination", destination);
+        job->setRawHeader("Overwrite", "F");
+    });
+    return promise->future();
+}
+
+QFuture<void> WebDavClient::remove(const QString &path)
+{
+    auto promise = startedPromise<void>();
+    startJob("DELETE", path, [promise](WebDavJob *job) {
+        if (!job->transportError().isEmpty())
+            return failPromise(promise, job->transportError());
+        if (job->status() / 100 != 2 && job->status() != 404)
+            return failPromise(promise, job->statusError());
+        promise->finish();
     });
     return promise->future();
 }

@@ -51,9 +51,16 @@ public:
     // MKCOL; 201 or 405 (already there) pass; a 409 creates each level of the path in turn.
     QFuture<void> makeFolder(const QString &folder);
     // PUT with Content-Length from the local file, streamed from disk; 200, 201 or 204 pass.
-    QFuture<void> upload(const QString &localFile, const QString &path);
+    QFuture<void> upload(const QString &localFile, const QString &path,
+                         const QByteArray &contentType = QByteArrayLiteral("application/zip"));
     // GET into `localFile`, written beside it and renamed over it only when the whole body arrived.
     QFuture<void> download(const QString &path, const QString &localFile);
+    // As download(), but a 404 answers false instead of failing.
+    QFuture<bool> downloadIfExists(const QString &path, const QString &localFile);
+    // MOVE that never replaces: true when moved, false when `to` exists already (412).
+    QFuture<bool> moveNoOverwrite(const QString &from, const QString &to);
+    // DELETE; a resource already gone passes.
+    QFuture<void> remove(const QString &path);
 
     // Stops every running request; their futures fail with "已取消".
     void cancel();
