@@ -12,6 +12,7 @@
 #include <QVariant>
 #include <deque>
 #include <optional>
+#include <unordered_map>
 
 namespace sync_store {
 namespace {
@@ -51,14 +52,47 @@ QStringList schema()
     };
 }
 
+// The statements of one call, prepared once each: a sync of thousands of notes runs the same few
+// statements for every one. Gone when the call ends, so none outlives the connection.
+struct Statements {
+    std::unordered_map<QString, std::unique_ptr<QSqlQuery>> prepared;
+};
+thread_local Statements *t_statements = nullptr;
+
+class StatementScope {
+public:
+    StatementScope() : m_outer(t_statements) { t_statements = &m_own; }
+    ~StatementScope() { t_statements = m_outer; }
+    StatementScope(const StatementScope &) = delete;
+    StatementScope &operator=(const StatementScope &) = delete;
+
+private:
+    Statements m_own;
+    Statements *m_outer;
+};
+
+// Runs one statement; its answer is read before the same statement runs again.
 QSqlQuery exec(QSqlDatabase &db, const QString &sql, const QVariantList &binds = {})
 {
-    QSqlQuery q(db);
-    DbWorker::check(q.prepare(sql), q, "sync prepare");
+    QSqlQuery *q = nullptr;
+    std::optional<QSqlQuery> single;
+    if (t_statements) {
+        auto &slot = t_statements->prepared[sql];
+        if (!slot) {
+            slot = std::make_unique<QSqlQuery>(db);
+            DbWorker::check(slot->prepare(sql), *slot, "sync prepare");
+        }
+        q = slot.get();
+        q->finish();
+    } else {
+        single.emplace(db);
+        q = &*single;
+        DbWorker::check(q->prepare(sql), *q, "sync prepare");
+    }
     for (int i = 0; i < binds.size(); ++i)
-        q.bindValue(i, binds.at(i));
-    DbWorker::check(q.exec(), q, "sync");
-    return q;
+        q->bindValue(i, binds.at(i));
+    DbWorker::check(q->exec(), *q, "sync");
+    return *q;
 }
 
 bool hasTables(QSqlDatabase &db)
@@ -91,6 +125,9 @@ public:
     }
     void commit()
     {
+        if (t_statements) // no reading statement left open across the commit
+            for (auto &entry : t_statements->prepared)
+                entry.second->finish();
         exec(m_db, QStringLiteral("COMMIT"));
         m_done = true;
     }
@@ -480,6 +517,7 @@ struct Applier {
 
 State open(QSqlDatabase &db)
 {
+    StatementScope statements;
     Transaction t(db);
     const bool fresh = !hasTables(db);
     for (const QString &sql : schema())
@@ -509,6 +547,7 @@ State open(QSqlDatabase &db)
 
 State restartLog(QSqlDatabase &db)
 {
+    StatementScope statements;
     Transaction t(db);
     startDevice(db);
     exec(db, QStringLiteral("UPDATE sync_record SET changes = changes + 1, base = NULL"));
@@ -529,6 +568,7 @@ void setLastSync(QSqlDatabase &db, qint64 ms) { setMeta(db, QStringLiteral("last
 
 QList<Outgoing> collect(QSqlDatabase &db, const QString &device)
 {
+    StatementScope statements;
     Transaction t(db); // uids handed out here stay with their records
     QList<Outgoing> categories, notes, gone;
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
@@ -636,6 +676,7 @@ QList<Outgoing> collect(QSqlDatabase &db, const QString &device)
 
 void markSent(QSqlDatabase &db, const QList<Outgoing> &sent, qint64 seq)
 {
+    StatementScope statements;
     Transaction t(db);
     for (const Outgoing &o : sent) {
         const SyncRevision &r = o.revision;
@@ -669,6 +710,7 @@ bool assetSent(QSqlDatabase &db, const QString &hash)
 Applied apply(QSqlDatabase &db, const QList<SyncRevision> &batch, const QString &device, qint64 seq,
               const std::function<QString(const QString &, const QString &)> &pictureName)
 {
+    StatementScope statements;
     Transaction t(db);
     Applier applier{db, pictureName, {}};
     // A version met again (a log read afresh after a restore) is sorted out by the record's own
@@ -689,6 +731,7 @@ Applied apply(QSqlDatabase &db, const QList<SyncRevision> &batch, const QString 
 
 void absorbOwn(QSqlDatabase &db, const QList<SyncRevision> &batch, qint64 seq)
 {
+    StatementScope statements;
     Transaction t(db);
     for (const SyncRevision &r : batch) {
         knowRevision(db, r);
