@@ -323,21 +323,26 @@ private slots:
         }
         const int trials = qEnvironmentVariableIntValue("TAVELLE_SYNC_KILL_TRIALS") > 0
                                ? qEnvironmentVariableIntValue("TAVELLE_SYNC_KILL_TRIALS") : 4;
+        int killed = 0;
         for (int trial = 0; trial < trials; ++trial) {
             for (const QString &home : {a, b}) {
                 QProcess p;
                 p.setProcessEnvironment(env());
                 p.start(tavelleBinary(), {"--home", home, "sync"});
                 QVERIFY(p.waitForStarted());
-                QThread::msleep(QRandomGenerator::global()->bounded(20, 400));
-                p.kill();
-                p.waitForFinished();
+                if (!p.waitForFinished(QRandomGenerator::global()->bounded(5, 250))) {
+                    ++killed;
+                    p.kill();
+                    p.waitForFinished();
+                }
             }
             add(trial % 2 ? a : b, QStringLiteral("trial %1").arg(trial));
         }
+        qInfo("%d of %d syncs killed while running", killed, 2 * trials);
         settle({a, b});
         QCOMPARE(everything(a).size(), 30 + trials);
         QCOMPARE(everything(a).removeDuplicates(), 0);
+
     }
 };
 
