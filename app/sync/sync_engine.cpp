@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
+#include <QSet>
 #include <QUuid>
 #include <memory>
 
@@ -278,49 +279,48 @@ struct SyncEngine::Impl {
         return placed;
     }
 
+    // Sends the local changes a batch at a time, so memory does not grow with the diary. A record
+    // written again while the sync runs goes in a later batch; one sent twice in this run waits
+    // for the next sync, so steady typing cannot keep a sync going.
     void send()
     {
-        for (int round = 0; round < 8; ++round) {
+        QSet<QString> sentNow;
+        int clashes = 0;
+        for (;;) {
             checkCancel();
-            QList<sync_store::Outgoing> outgoing =
-                db([device = state.device](QSqlDatabase &d) { return sync_store::collect(d, device); });
-            if (outgoing.isEmpty())
+            QList<sync_store::Outgoing> batch = db([device = state.device](QSqlDatabase &d) {
+                return sync_store::collect(d, device, kBatchVersions);
+            });
+            qsizetype fresh = 0;
+            for (const sync_store::Outgoing &o : batch)
+                fresh += sentNow.contains(o.revision.uid) ? 0 : 1;
+            if (fresh == 0)
                 return;
             if (state.ownSeq == 0)
                 makeFolders();
-            sendPictures(outgoing);
-            for (sync_store::Outgoing &o : outgoing)
+            sendPictures(batch);
+            for (sync_store::Outgoing &o : batch)
                 o.revision.rev = o.revision.computeRev();
-            bool clash = false;
-            for (qsizetype at = 0; at < outgoing.size() && !clash;) {
-                QList<sync_store::Outgoing> batch;
-                qint64 bytes = 0;
-                while (at < outgoing.size() && batch.size() < kBatchVersions && bytes < kBatchBytes) {
-                    bytes += outgoing[at].revision.fields.dump().size();
-                    batch.append(outgoing[at++]);
-                }
-                checkCancel();
-                progress(QStringLiteral("发送"), at - batch.size(), outgoing.size());
-                const qint64 seq = state.ownSeq + 1;
-                if (!sendBatch(batch, seq)) {
-                    // Sent by an earlier run that ended before it recorded so: take it as sent.
-                    const auto own = fetchBatch(state.device, seq);
-                    db([own = own.value_or(QList<SyncRevision>()), seq](QSqlDatabase &d) { sync_store::absorbOwn(d, own, seq); });
-                    state.ownSeq = seq;
-                    clash = true;
-                    qCDebug(lcSync) << "own batch" << seq << "found on the server: taken as sent";
-                    break;
-                }
-                db([batch, seq](QSqlDatabase &d) { sync_store::markSent(d, batch, seq); });
+            progress(QStringLiteral("发送"), result.sent, 0);
+            const qint64 seq = state.ownSeq + 1;
+            if (!sendBatch(batch, seq)) {
+                // Sent by an earlier run that ended before it recorded so: take it as sent.
+                if (++clashes > 8)
+                    throw AppError(QStringLiteral("服务器上本机的同步记录与本地不一致"));
+                const auto own = fetchBatch(state.device, seq);
+                db([own = own.value_or(QList<SyncRevision>()), seq](QSqlDatabase &d) { sync_store::absorbOwn(d, own, seq); });
                 state.ownSeq = seq;
-                for (const sync_store::Outgoing &o : batch)
-                    if (o.revision.kind == SyncRevision::Kind::Note)
-                        ++result.sent;
+                qCDebug(lcSync) << "own batch" << seq << "found on the server: taken as sent";
+                continue;
             }
-            if (!clash)
-                return;
+            db([batch, seq](QSqlDatabase &d) { sync_store::markSent(d, batch, seq); });
+            state.ownSeq = seq;
+            for (const sync_store::Outgoing &o : batch) {
+                sentNow.insert(o.revision.uid);
+                if (o.revision.kind == SyncRevision::Kind::Note)
+                    ++result.sent;
+            }
         }
-        throw AppError(QStringLiteral("服务器上本机的同步记录与本地不一致"));
     }
 
     SyncResult run()

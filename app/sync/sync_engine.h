@@ -19,9 +19,8 @@ class WebDavClient;
 class SyncEngine {
 public:
     static constexpr QLatin1String kRoot{"dayLume-sync/"};
-    // Most versions per batch, and most bytes of them before compression.
+    // Most versions per batch.
     static constexpr int kBatchVersions = 2000;
-    static constexpr qint64 kBatchBytes = 4 * 1024 * 1024;
 
     using Progress = std::function<void(const QString &step, qint64 done, qint64 total)>;
 

@@ -566,7 +566,7 @@ qint64 lastSyncMs(QSqlDatabase &db)
 
 void setLastSync(QSqlDatabase &db, qint64 ms) { setMeta(db, QStringLiteral("lastSync"), ms); }
 
-QList<Outgoing> collect(QSqlDatabase &db, const QString &device)
+QList<Outgoing> collect(QSqlDatabase &db, const QString &device, int limit)
 {
     StatementScope statements;
     Transaction t(db); // uids handed out here stay with their records
@@ -583,7 +583,8 @@ QList<Outgoing> collect(QSqlDatabase &db, const QString &device)
     exec(db, QStringLiteral("INSERT OR IGNORE INTO sync_record (kind, localId, changes) SELECT %1, id, 1 FROM category")
                  .arg(CategoryKind));
     QSqlQuery q = exec(db, QStringLiteral("SELECT kind, localId, uid, rev, changes, editedAt, base FROM sync_record "
-                                          "WHERE changes > 0 OR uid IS NULL ORDER BY kind DESC, localId"));
+                                          "WHERE changes > 0 OR uid IS NULL ORDER BY kind DESC, localId LIMIT ?"),
+                       {limit});
     struct Row { int kind; qint64 localId; QString uid, rev; qint64 changes, editedAt; QString base; };
     QList<Row> rows;
     while (q.next())
@@ -652,7 +653,8 @@ QList<Outgoing> collect(QSqlDatabase &db, const QString &device)
     QSqlQuery purged = exec(db, QStringLiteral(
         "SELECT kind, localId, uid, rev FROM sync_record r WHERE rev IS NOT NULL AND changes = 0 AND NOT EXISTS "
         "(SELECT 1 FROM note WHERE id = r.localId AND r.kind = 0) AND NOT EXISTS "
-        "(SELECT 1 FROM category WHERE id = r.localId AND r.kind = 1)"));
+        "(SELECT 1 FROM category WHERE id = r.localId AND r.kind = 1) LIMIT ?"),
+        {limit});
     while (purged.next()) {
         Outgoing o;
         o.localId = purged.value(1).toLongLong();

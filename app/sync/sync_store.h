@@ -41,8 +41,9 @@ struct Outgoing {
     qint64 localId = 0;
     qint64 changes = 0;    // the write count seen; a write after it keeps the record changed
 };
-// Every record changed since it was last sent, categories first, deletions last.
-QList<Outgoing> collect(QSqlDatabase &db, const QString &device);
+// Records changed since they were last sent, categories first, deletions last; about `limit` of
+// them (the rest waits for the next call, once these are marked sent).
+QList<Outgoing> collect(QSqlDatabase &db, const QString &device, int limit);
 // After the batch holding `sent` is on the server as `seq` of this machine's log.
 void markSent(QSqlDatabase &db, const QList<Outgoing> &sent, qint64 seq);
 void markAssetSent(QSqlDatabase &db, const QString &hash);

@@ -199,9 +199,6 @@ private slots:
         settle({a, b});
         QVERIFY(!everything(b).join("\n").contains(QStringLiteral("要删除的")));
         QCOMPARE(everything(b).size(), 3);
-
-        // The backup folder lists no sync data.
-        QVERIFY(!QDir(account.dataDir + "/dayLume").exists() || QDir(account.dataDir + "/dayLume").isEmpty());
     }
 
     void sameNoteOnTwoMachinesMergesOrKeepsBoth()
@@ -253,6 +250,11 @@ private slots:
         QCOMPARE(everything(d), everything(a));
         settle({a, b, c, d});
         QCOMPARE(everything(b).size(), 3);
+        // Backups are listed as before; the sync's data is not among them.
+        QCOMPARE(tavelle(a, {"webdav", "backup"}).exitCode, 0);
+        const CliRun listed = tavelle(b, {"webdav", "list"});
+        QCOMPARE(listed.out.trimmed().split('\n').size(), 1);
+        QVERIFY2(listed.out.contains("-backup.zip") && !listed.out.contains("sync"), listed.out.constData());
     }
 
     void failuresChangeNothing()

@@ -43,7 +43,7 @@ class TestSyncStore : public QObject {
     // Sends everything changed, as a sync would; the versions sent.
     QList<SyncRevision> sendAll()
     {
-        QList<sync_store::Outgoing> out = sync_store::collect(db, QStringLiteral("here"));
+        QList<sync_store::Outgoing> out = sync_store::collect(db, QStringLiteral("here"), 1000);
         for (auto &o : out)
             o.revision.rev = o.revision.computeRev();
         sync_store::markSent(db, out, 1);
@@ -156,11 +156,11 @@ private slots:
         const sync_store::State s = sync_store::open(db);
         QVERIFY(s.device != device);
         QVERIFY(s.seen.isEmpty());
-        for (const sync_store::Outgoing &o : sync_store::collect(db, s.device))
+        for (const sync_store::Outgoing &o : sync_store::collect(db, s.device, 1000))
             QVERIFY(!o.revision.deleted);
         // A purge made by the user is a deletion to send.
         run("DELETE FROM note WHERE id = 1");
-        const QList<sync_store::Outgoing> out = sync_store::collect(db, s.device);
+        const QList<sync_store::Outgoing> out = sync_store::collect(db, s.device, 1000);
         QCOMPARE(out.size(), 1);
         QVERIFY(out.first().revision.deleted);
     }
