@@ -232,6 +232,7 @@ private slots:
                  qPrintable(all));
     }
 
+    void threeDiariesAndANewServerFolder_data() { everyKindOfChangeTravels_data(); }
     void threeDiariesAndANewServerFolder()
     {
         const QString a = newDiary(), b = newDiary(), c = newDiary();

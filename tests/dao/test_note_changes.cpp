@@ -217,6 +217,26 @@ private slots:
         const Note out = NoteMerge::merge(note(local), note("t|c|m"), note(incoming), typing);
         QCOMPARE(QStringList({out.title, out.content, out.mood}).join('|'), merged);
     }
+
+    // A change made elsewhere (a sync) to other lines of the body being typed in is taken in; one
+    // to the lines being typed leaves the typing as it is.
+    void mergeTakesOtherLinesWhileTyping_data()
+    {
+        QTest::addColumn<QString>("local");
+        QTest::addColumn<QString>("incoming");
+        QTest::addColumn<QString>("merged");
+        QTest::newRow("other lines") << "one\ntwo typed" << "one there\ntwo" << "one there\ntwo typed";
+        QTest::newRow("the same line") << "one\ntwo typed" << "one\ntwo there" << "one\ntwo typed";
+    }
+    void mergeTakesOtherLinesWhileTyping()
+    {
+        QFETCH(QString, local);
+        QFETCH(QString, incoming);
+        QFETCH(QString, merged);
+        const Note out = NoteMerge::merge(makeNote(1, local), makeNote(1, "one\ntwo"), makeNote(1, incoming),
+                                          NoteMerge::Content);
+        QCOMPARE(out.content, merged);
+    }
 };
 
 QTEST_MAIN(TestNoteChanges)
