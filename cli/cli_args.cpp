@@ -19,9 +19,12 @@ const QList<CommandSpec> &commands()
     static const QList<CommandSpec> commandTable{
         {"add", {"title", "time", "category", "mood", "weather", "location"}, {}, 1, 1,
          "add needs exactly one CONTENT (quote it)"},
+        {"edit", {"title", "time", "category", "mood", "weather", "location"}, {}, 1, 2,
+         "edit needs a note ID and at most one CONTENT (quote it)"},
         {"list", {"category"}, {"trash"}, 0, 0, "list takes no words"},
         {"search", {"year", "month"}, {}, 1, 1, "search needs exactly one KEYWORDS (quote it; \"\" matches all)"},
         {"trash", {}, {}, 1, 1, "trash needs exactly one note ID"},
+        {"untrash", {}, {}, 1, 1, "untrash needs exactly one note ID"},
         {"purge", {}, {}, 1, 1, "purge needs exactly one note ID"},
         {"settings", {}, {}, 0, 3, "settings takes nothing, or: set KEY VALUE"},
         {"stats", {"view"}, {}, 0, 0, "stats takes no words"},

@@ -18,6 +18,8 @@
 #include <QStringDecoder>
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -88,24 +90,48 @@ Action add(const CliArgs &args)
     // "-" reads the content from standard input: notes longer than an argument may be.
     const bool fromStdin = args.words.at(0) == QLatin1String("-");
     const QString content = fromStdin ? QString() : args.words.at(0);
-    const QString title = args.value("title").value_or(QStringLiteral(""));
-    std::optional<qint64> time;
-    if (const auto t = args.value("time"))
-        time = parseNoteTime(*t, "--time");
-    qint64 categoryId = -1;
-    if (const auto c = args.value("category"))
-        categoryId = parseInteger(*c, "--category");
     const auto fields = noteFieldOptions(args);
     return [=](CliSession &session) {
         openInFull(session);
         Note note; // id and time are "now", the rest the record's defaults
         note.content = fromStdin ? readStdinText() : content;
-        note.title = title;
-        note.categoryId = categoryId;
+        note.title = QStringLiteral("");
         fields(note);
-        if (time)
-            note.time = *time;
         awaitFuture(dao().insert(note));
+        printJsonLine(note.toJson());
+    };
+}
+
+// Changes the note as the table holds it now, read and written in one job on the database thread
+// so nothing written in between is lost, and hands back what was written. AppError for an unknown
+// id, or whatever `change` throws, before anything is written.
+Note changeNote(qint64 id, const std::function<void(Note &)> &change)
+{
+    auto written = std::make_shared<Note>(Note::Blank{});
+    awaitFuture(dao().noteRepository.edit(id, [written, change](Note &n) {
+        change(n);
+        *written = n;
+    }));
+    return *written;
+}
+
+Action edit(const CliArgs &args)
+{
+    const qint64 id = parseInteger(args.words.at(0), "ID");
+    const std::optional<QString> body = args.words.size() > 1 ? std::optional(args.words.at(1)) : std::nullopt;
+    if (!body && args.values.isEmpty())
+        throw UsageError(QStringLiteral("edit needs something to change: an option or CONTENT"));
+    const bool fromStdin = body == QLatin1String("-");
+    const auto fields = noteFieldOptions(args);
+    return [=](CliSession &session) {
+        // Standard input first: text it refuses never opens the diary.
+        const std::optional<QString> content = fromStdin ? readStdinText() : body;
+        openInFull(session);
+        const Note note = changeNote(id, [fields, content](Note &n) {
+            fields(n);
+            if (content)
+                n.content = *content;
+        });
         printJsonLine(note.toJson());
     };
 }
@@ -177,6 +203,21 @@ Action trash(const CliArgs &args)
     };
 }
 
+// The way back from the trash: the note as it is now, with only its trash flag cleared.
+Action untrash(const CliArgs &args)
+{
+    const qint64 id = parseInteger(args.words.at(0), "ID");
+    return [id](CliSession &session) {
+        openInFull(session);
+        const Note note = changeNote(id, [id](Note &n) {
+            if (n.isRemove == 0)
+                throw AppError(QStringLiteral("note %1 is not in the trash").arg(id));
+            n.isRemove = 0;
+        });
+        printJsonLine(note.toJson());
+    };
+}
+
 Action purge(const CliArgs &args)
 {
     const qint64 id = parseInteger(args.words.at(0), "ID");
@@ -193,7 +234,7 @@ Action purge(const CliArgs &args)
 
 bool isNoteCommand(const QString &command)
 {
-    static const QStringList names{"add", "list", "search", "trash", "purge"};
+    static const QStringList names{"add", "edit", "list", "search", "trash", "untrash", "purge"};
     return names.contains(command);
 }
 
@@ -207,12 +248,16 @@ int runNoteCommand(const CliArgs &args, CliSession &session)
     Action action;
     if (args.command == QLatin1String("add"))
         action = add(args);
+    else if (args.command == QLatin1String("edit"))
+        action = edit(args);
     else if (args.command == QLatin1String("list"))
         action = list(args);
     else if (args.command == QLatin1String("search"))
         action = search(args);
     else if (args.command == QLatin1String("trash"))
         action = trash(args);
+    else if (args.command == QLatin1String("untrash"))
+        action = untrash(args);
     else if (args.command == QLatin1String("purge"))
         action = purge(args);
     else

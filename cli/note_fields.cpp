@@ -44,6 +44,13 @@ QPair<int, int> weatherOption(const QString &text)
 
 std::function<void(Note &)> noteFieldOptions(const CliArgs &args)
 {
+    const std::optional<QString> title = args.value("title");
+    std::optional<qint64> time;
+    if (const auto t = args.value("time"))
+        time = parseNoteTime(*t, "--time");
+    std::optional<qint64> category;
+    if (const auto c = args.value("category"))
+        category = parseInteger(*c, "--category");
     std::optional<QString> mood;
     if (const auto m = args.value("mood"))
         mood = moodOption(*m);
@@ -52,6 +59,12 @@ std::function<void(Note &)> noteFieldOptions(const CliArgs &args)
         weather = weatherOption(*w);
     const std::optional<QString> location = args.value("location");
     return [=](Note &note) {
+        if (title)
+            note.title = *title;
+        if (time)
+            note.time = *time;
+        if (category)
+            note.categoryId = *category;
         if (mood)
             note.mood = *mood;
         if (weather) {

@@ -5,6 +5,7 @@
 struct CliArgs;
 struct Note;
 
-// add's --mood KEY, --weather N and --location TEXT: checked now (an unknown mood code or weather
-// number is a UsageError), applied to the new note later.
+// The note options add and edit share (--title, --time, --category, --mood, --weather,
+// --location): checked now (a bad value is a UsageError), and later set on the note, only those
+// given.
 std::function<void(Note &)> noteFieldOptions(const CliArgs &args);

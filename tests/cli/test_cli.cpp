@@ -53,6 +53,7 @@ class TestCli : public QObject {
     {
         return {runTavelle(homeDir.isEmpty() ? home() : homeDir, args)};
     }
+    Run tavelleWithInput(const QStringList &args, const QByteArray &input) { return {runTavelle(home(), args, input)}; }
     // The same with every log category on.
     Run tavelleLogged(const QStringList &args)
     {
@@ -89,6 +90,7 @@ private slots:
         QCOMPARE(r.exitCode, 0);
         QVERIFY(r.out.startsWith("Usage: tavelle"));
         QVERIFY(r.out.contains("settings set KEY VALUE"));
+        QVERIFY(r.out.contains("\n  edit ID [--title T]") && r.out.contains("\n  untrash ID "));
         // Like the app's own --version, and without touching a diary.
         const Run v = tavelle({QStringLiteral("--version")});
         QCOMPARE(v.exitCode, 0);
@@ -185,6 +187,10 @@ private slots:
         QTest::newRow("search without keywords") << QStringList{"search"} << "KEYWORDS";
         QTest::newRow("trash without id") << QStringList{"trash"} << "ID";
         QTest::newRow("purge with a text id") << QStringList{"purge", "12x"} << "ID must be an integer";
+        QTest::newRow("edit without id") << QStringList{"edit"} << "edit needs a note ID";
+        QTest::newRow("edit with nothing to change") << QStringList{"edit", "5"} << "something to change";
+        QTest::newRow("edit with a bad mood") << QStringList{"edit", "5", "--mood", "happy"} << "--mood";
+        QTest::newRow("untrash without id") << QStringList{"untrash"} << "untrash needs exactly one note ID";
         QTest::newRow("settings get") << QStringList{"settings", "get", "expand"} << "set KEY VALUE";
         QTest::newRow("settings set unknown key") << QStringList{"settings", "set", "deviceId", "x"} << "deviceId";
         QTest::newRow("settings set without value") << QStringList{"settings", "set", "expand"} << "set KEY VALUE";
@@ -201,6 +207,153 @@ private slots:
         QVERIFY2(r.err.contains(message.toUtf8()), r.err.constData());
         QCOMPARE(r.err.count('\n'), 1);
         QVERIFY2(!QFileInfo::exists(home()), "wrong usage must not create the diary");
+    }
+
+    // Every note the diary holds, live ones then the trash, as `list` prints them.
+    QList<Json> everyNote()
+    {
+        const Run live = tavelle({"list"});
+        const Run trash = tavelle({"list", "--trash"});
+        if (live.exitCode != 0 || trash.exitCode != 0)
+            qFatal("list failed: %s%s", live.err.constData(), trash.err.constData());
+        return live.lines() + trash.lines();
+    }
+
+    // One option (or the body) at a time; every other field keeps what was stored.
+    void editChangesOnlyTheGivenField_data()
+    {
+        QTest::addColumn<QStringList>("args"); // after `edit ID`
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QString>("changed"); // the fields expected to change, as a JSON object
+        const QString may1 = QString::number(localMs(2021, 5, 1, 9));
+        QTest::newRow("title") << QStringList{"--title", "新标题"} << QByteArray() << R"({"title":"新标题"})";
+        QTest::newRow("empty title") << QStringList{"--title", ""} << QByteArray() << R"({"title":""})";
+        QTest::newRow("time") << QStringList{"--time", may1} << QByteArray() << QStringLiteral(R"({"time":%1})").arg(may1);
+        QTest::newRow("category") << QStringList{"--category", "7"} << QByteArray() << R"({"categoryId":7})";
+        QTest::newRow("no category") << QStringList{"--category=-1"} << QByteArray() << R"({"categoryId":-1})";
+        QTest::newRow("mood") << QStringList{"--mood", "MOOD_SAD"} << QByteArray() << R"({"mood":"MOOD_SAD"})";
+        // Rain's lowest level is 0, the stored wind's 1: the level follows the weather.
+        QTest::newRow("weather") << QStringList{"--weather", "4"} << QByteArray() << R"({"weather":4,"weatherLevel":0})";
+        QTest::newRow("location") << QStringList{"--location", "/photos/湖.png"} << QByteArray()
+                                  << R"({"location":"/photos/湖.png"})";
+        QTest::newRow("content") << QStringList{"新的正文"} << QByteArray() << R"({"content":"新的正文"})";
+        QTest::newRow("empty content") << QStringList{""} << QByteArray() << R"({"content":""})";
+        QTest::newRow("content after --") << QStringList{"--", "- a list item"} << QByteArray()
+                                          << R"({"content":"- a list item"})";
+        QTest::newRow("content from stdin") << QStringList{"-"} << QByteArray("\xEF\xBB\xBF第一行\n第二行\n")
+                                            << R"({"content":"第一行\n第二行\n"})";
+        QTest::newRow("two fields and the body") << QStringList{"--mood", "MOOD_ANGRY", "--title", "t", "-"}
+                                                 << QByteArray("body") << R"({"title":"t","content":"body","mood":"MOOD_ANGRY"})";
+    }
+    void editChangesOnlyTheGivenField()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QByteArray, input);
+        QFETCH(QString, changed);
+        const Json bystander = add({"--time", QString::number(localMs(2023, 1, 1)), "untouched"});
+        const Json before = add({"--title", "原标题", "--time", QString::number(localMs(2023, 1, 15)), "--category", "3",
+                                 "--mood", "MOOD_GLOOMY", "--weather", "8", "--location", "home", "原来的正文"});
+        QCOMPARE(before.at("weatherLevel").get<int>(), 1);
+        Json expected = before;
+        expected.update(Json::parse(changed.toStdString()));
+        QVERIFY(expected != before);
+
+        const Run r = tavelleWithInput(QStringList{"edit", QString::number(before.at("id").get<qint64>())} + args, input);
+        QVERIFY2(r.exitCode == 0, r.err.constData());
+        QCOMPARE(r.lines().size(), 1);
+        QCOMPARE(QString::fromStdString(r.lines().first().dump()), QString::fromStdString(expected.dump()));
+        // Stored, and nothing else with it.
+        QList<Json> stored = everyNote();
+        QCOMPARE(stored.size(), 2);
+        if (stored.first().at("id") == bystander.at("id"))
+            std::swap(stored[0], stored[1]);
+        QCOMPARE(QString::fromStdString(stored.at(0).dump()), QString::fromStdString(expected.dump()));
+        QCOMPARE(QString::fromStdString(stored.at(1).dump()), QString::fromStdString(bystander.dump()));
+    }
+
+    void editingATrashedNoteKeepsItInTheTrash()
+    {
+        const qint64 id = add({"in the bin"}).at("id");
+        QCOMPARE(tavelle({"trash", QString::number(id)}).exitCode, 0);
+        const Run r = tavelle({"edit", QString::number(id), "--title", "still binned", "changed text"});
+        QVERIFY2(r.exitCode == 0, r.err.constData());
+        QCOMPARE(r.lines().first().at("isRemove").get<int>(), 1);
+        QCOMPARE(ids(tavelle({"list"}).lines()), QList<qint64>());
+        const QList<Json> trash = tavelle({"list", "--trash"}).lines();
+        QCOMPARE(trash.size(), 1);
+        QVERIFY(trash.first() == r.lines().first());
+        QCOMPARE(trash.first().at("content").get<std::string>(), std::string("changed text"));
+    }
+
+    void untrashBringsTheNoteBackUnchanged()
+    {
+        const Json older = add({"--time", QString::number(localMs(2022, 6, 1)), "--title", "旧", "--mood", "MOOD_SAD", "older"});
+        const Json newer = add({"--time", QString::number(localMs(2023, 6, 1)), "newer"});
+        const QString id = QString::number(older.at("id").get<qint64>());
+        QCOMPARE(tavelle({"trash", id}).exitCode, 0);
+        QCOMPARE(ids(tavelle({"list"}).lines()), QList<qint64>({newer.at("id").get<qint64>()}));
+
+        const Run r = tavelle({"untrash", id});
+        QVERIFY2(r.exitCode == 0, r.err.constData());
+        QCOMPARE(r.lines().size(), 1);
+        QVERIFY(r.lines().first() == older); // isRemove 0 again, every other field as it was
+        QCOMPARE(ids(tavelle({"list"}).lines()), ids({newer, older}));
+        QCOMPARE(ids(tavelle({"list", "--trash"}).lines()), QList<qint64>());
+    }
+
+    // Refused before anything is written: the diary holds exactly what it held. "ID" stands for
+    // the id of a live note, "TRASHED" for one in the trash.
+    void refusedEditsAndUntrashesChangeNothing_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+        const auto row = [](const char *name, const QStringList &args, int exitCode, const QString &message,
+                            const QByteArray &input = {}) {
+            QTest::newRow(name) << args << input << exitCode << message;
+        };
+        row("nothing to change", {"edit", "ID"}, 2, "edit needs something to change");
+        row("text id", {"edit", "12x", "--title", "t"}, 2, "ID must be an integer");
+        row("two contents", {"edit", "ID", "a", "b"}, 2, "at most one CONTENT");
+        row("unknown option", {"edit", "ID", "--colour", "red"}, 2, "edit has no option '--colour'");
+        row("trash flag", {"edit", "ID", "--trash"}, 2, "edit has no option '--trash'");
+        row("text time", {"edit", "ID", "--time", "noon"}, 2, "--time must be an integer");
+        row("time before 1900", {"edit", "ID", "--time", "-2209075200000"}, 2, "within the years 1900 to 9999");
+        row("time in 10000", {"edit", "ID", "--time", "253402300800000"}, 2, "within the years 1900 to 9999");
+        row("unknown mood", {"edit", "ID", "--mood", "MOOD_GREAT"}, 2, "--mood must be one of");
+        row("lower-case mood", {"edit", "ID", "--mood", "mood_sad"}, 2, "--mood must be one of");
+        row("unknown weather", {"edit", "ID", "--weather", "3"}, 2, "--weather must be one of");
+        row("text category", {"edit", "ID", "--category", "work"}, 2, "--category must be an integer");
+        row("good title with a bad mood", {"edit", "ID", "--title", "new", "--mood", "x"}, 2, "--mood");
+        row("stdin not UTF-8", {"edit", "ID", "--title", "new", "-"}, 2, "not UTF-8", QByteArray("ab\xff\xfe", 4));
+        row("unknown id", {"edit", "999", "--title", "t"}, 1, "no note with id 999");
+        row("untrash unknown id", {"untrash", "999"}, 1, "no note with id 999");
+        row("untrash a live note", {"untrash", "ID"}, 1, "is not in the trash");
+        row("untrash two ids", {"untrash", "ID", "TRASHED"}, 2, "untrash needs exactly one note ID");
+        row("untrash a text id", {"untrash", "ID1"}, 2, "ID must be an integer");
+    }
+    void refusedEditsAndUntrashesChangeNothing()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QByteArray, input);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        const QString live = QString::number(add({"--title", "kept", "--mood", "MOOD_SAD", "kept text"}).at("id").get<qint64>());
+        const QString trashed = QString::number(add({"binned"}).at("id").get<qint64>());
+        QCOMPARE(tavelle({"trash", trashed}).exitCode, 0);
+        args.replaceInStrings(QRegularExpression(QStringLiteral("^ID$")), live);
+        args.replaceInStrings(QRegularExpression(QStringLiteral("^TRASHED$")), trashed);
+        const QList<Json> before = everyNote();
+
+        const Run r = tavelleWithInput(args, input);
+        QCOMPARE(r.exitCode, exitCode);
+        QVERIFY(r.out.isEmpty());
+        QVERIFY2(r.err.contains(message.toUtf8()), r.err.constData());
+        QCOMPARE(r.err.count('\n'), 1);
+        if (exitCode == 1)
+            QVERIFY2(r.err.contains(args.at(1).toUtf8()), "the cause names the note");
+        QVERIFY(everyNote() == before);
     }
 
     void unknownIdExitsOne_data()

@@ -124,6 +124,9 @@ private slots:
                              << 0 << true << QString();
         QTest::newRow("trash") << QStringList{"trash", "%ID"} << "SELECT isRemove FROM note WHERE id = %ID" << "1" << 0
                                << true << QString();
+        QTest::newRow("edit") << QStringList{"edit", "%ID", "--title", "命令行改的"}
+                              << "SELECT title || '|' || content FROM note WHERE id = %ID" << "命令行改的|应用写的 的正文"
+                              << 0 << true << "命令行改的";
         QTest::newRow("settings set") << QStringList{"settings", "set", "day_goal", "2345"} << QString() << QString()
                                       << 2345 << false << QString();
         // Reading beside the app shares its log and leaves its marker alone.
