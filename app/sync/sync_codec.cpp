@@ -15,6 +15,8 @@ constexpr qint64 kPiece = 256 * 1024;
 enum Method : char { Stored = 0, Deflated = 1 };
 // magic, kind, method, plain length (8, big endian), SHA-256 (32)
 constexpr int kHeaderSize = 8 + 1 + 1 + 8 + 32;
+constexpr qint64 kMostBatchBytes = qint64(1) << 30;
+constexpr qint64 kMostAssetBytes = qint64(8) << 30;
 
 [[noreturn]] void fail(const QString &what) { throw AppError(what); }
 
@@ -127,6 +129,10 @@ QString SyncCodec::decodeFile(const QString &encodedFile, const QString &plainFi
         fail(damaged);
     const qint64 length = qint64(qFromBigEndian<quint64>(header + 10));
     const QByteArray expected(header + 18, 32);
+    // A batch holds a couple of thousand versions; a length far beyond is not ours (and would
+    // fill the disk before its hash could refuse it).
+    if (length < 0 || length > (kind == SyncCodec::Kind::Batch ? kMostBatchBytes : kMostAssetBytes))
+        fail(damaged);
 
     QSaveFile out(plainFile);
     openWrite(out);

@@ -21,15 +21,20 @@ enum RecordKind { NoteKind = 0, CategoryKind = 1 };
 
 const char *const kNowMs = "CAST((julianday('now') - 2440587.5) * 86400000 AS INTEGER)";
 
-QString trigger(const char *name, const char *event, const char *table, int kind)
+// The record is made without a conflict clause: a trigger's own clause gives way to the writing
+// statement's (the note writes are UPDATE OR FAIL), so INSERT OR IGNORE would fail the write.
+// Made anew at every open, so a diary always has the current form.
+QStringList trigger(const char *name, const char *event, const char *table, int kind)
 {
-    return QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER %2 ON %3 BEGIN "
-                          "INSERT OR IGNORE INTO sync_record (kind, localId) VALUES (%4, NEW.id); "
-                          "UPDATE sync_record SET changes = changes + 1, editedAt = %5 WHERE kind = %4 AND localId = NEW.id; "
-                          "END")
-        .arg(QLatin1String(name), QLatin1String(event), QLatin1String(table))
-        .arg(kind)
-        .arg(QLatin1String(kNowMs));
+    return {QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(QLatin1String(name)),
+            QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 BEGIN "
+                           "INSERT INTO sync_record (kind, localId) SELECT %4, NEW.id WHERE NOT EXISTS "
+                           "(SELECT 1 FROM sync_record WHERE kind = %4 AND localId = NEW.id); "
+                           "UPDATE sync_record SET changes = changes + 1, editedAt = %5 WHERE kind = %4 AND localId = NEW.id; "
+                           "END")
+                .arg(QLatin1String(name), QLatin1String(event), QLatin1String(table))
+                .arg(kind)
+                .arg(QLatin1String(kNowMs))};
 }
 
 QStringList schema()
@@ -45,11 +50,14 @@ QStringList schema()
         QStringLiteral("CREATE TABLE IF NOT EXISTS sync_seen (device TEXT PRIMARY KEY, seq INTEGER NOT NULL)"),
         QStringLiteral("CREATE TABLE IF NOT EXISTS sync_asset (hash TEXT PRIMARY KEY) WITHOUT ROWID"),
         QStringLiteral("CREATE TABLE IF NOT EXISTS sync_gone (uid TEXT PRIMARY KEY, rev TEXT)"),
-        trigger("sync_note_insert", "INSERT", "note", NoteKind),
-        trigger("sync_note_update", "UPDATE", "note", NoteKind),
-        trigger("sync_category_insert", "INSERT", "category", CategoryKind),
-        trigger("sync_category_update", "UPDATE", "category", CategoryKind),
     };
+}
+
+QStringList triggers()
+{
+    return trigger("sync_note_insert", "INSERT", "note", NoteKind) + trigger("sync_note_update", "UPDATE", "note", NoteKind)
+         + trigger("sync_category_insert", "INSERT", "category", CategoryKind)
+         + trigger("sync_category_update", "UPDATE", "category", CategoryKind);
 }
 
 // The statements of one call, prepared once each: a sync of thousands of notes runs the same few
@@ -521,6 +529,8 @@ State open(QSqlDatabase &db)
     Transaction t(db);
     const bool fresh = !hasTables(db);
     for (const QString &sql : schema())
+        exec(db, sql);
+    for (const QString &sql : triggers())
         exec(db, sql);
     if (fresh) {
         // Everything already written counts as changed: the first sync sends it.

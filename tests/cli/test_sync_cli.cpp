@@ -9,6 +9,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -126,6 +127,18 @@ class TestSyncCli : public QObject {
         return e;
     }
 
+    // Every file the server holds, by path, with its bytes' hash.
+    QHash<QString, QString> serverFiles() const
+    {
+        QHash<QString, QString> files;
+        QDirIterator it(account.dataDir, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            files.insert(path, fileHash(path));
+        }
+        return files;
+    }
+
     void emptyServer()
     {
         QDir data(account.dataDir);
@@ -178,6 +191,9 @@ private slots:
         QCOMPARE(everything(b), everything(a));
         QCOMPARE(fileHash(b + "/assets/image/photo.png"), fileHash(a + "/assets/image/photo.png"));
 
+        const QHash<QString, QString> written = serverFiles();
+        QVERIFY(!written.isEmpty());
+
         // New notes on both sides, edits of every field, trash and back, purge.
         add(b, "从B来的");
         QCOMPARE(tavelle(a, {"trash", QString::number(second)}).exitCode, 0);
@@ -199,6 +215,10 @@ private slots:
         settle({a, b});
         QVERIFY(!everything(b).join("\n").contains(QStringLiteral("要删除的")));
         QCOMPARE(everything(b).size(), 3);
+        // What was written on the server stays as it was: later changes are new objects.
+        const QHash<QString, QString> now = serverFiles();
+        for (auto it = written.begin(); it != written.end(); ++it)
+            QCOMPARE(now.value(it.key()), it.value());
     }
 
     void sameNoteOnTwoMachinesMergesOrKeepsBoth()

@@ -110,7 +110,7 @@ private slots:
         QCOMPARE(a.received, 0);
 
         // Edited here and there from the same version, on the same line: both kept.
-        run("UPDATE note SET content = 'one, here' WHERE id = 1");
+        run("UPDATE OR FAIL note SET content = 'one, here' WHERE id = 1"); // as the app writes
         const SyncRevision clash = edited(next, QStringLiteral("one, there again"), skew);
         a = take({clash});
         QCOMPARE(a.conflicts, 1);
