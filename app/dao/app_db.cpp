@@ -64,7 +64,7 @@ void AppDB::startWorker()
     m_worker = std::make_unique<DbWorker>();
     m_noteRepository = std::make_unique<NoteRepositoryImpl>(*m_worker, &noteChanges());
     m_categoryRepository = std::make_unique<CategoryRepositoryImpl>(*m_worker);
-    m_noteDao = std::make_unique<NoteDao>(*m_worker, *m_noteRepository);
+    m_noteDao = std::make_unique<NoteDao>(*m_worker, *m_noteRepository, &noteChanges());
     m_categoryDao = std::make_unique<CategoryDao>(*m_categoryRepository);
 }
 

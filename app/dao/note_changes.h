@@ -22,4 +22,7 @@ signals:
     void removed(qint64 id);
     // Too much changed to tell note by note (a restore, a large outside change): read again.
     void reloaded();
+    // A note write asked of this process's NoteDao (an edit here, never one the poll found), told
+    // when it is asked: automatic sync waits for a pause in these.
+    void editedHere();
 };

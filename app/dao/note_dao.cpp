@@ -2,27 +2,52 @@
 
 #include "dao/database/db_worker.h"
 #include "dao/database/note_store.h"
+#include "dao/note_changes.h"
 #include "utils/log.h"
 
 
-QFuture<qint64> NoteDao::insert(const Note &note) { return noteRepository.insert(note); }
-QFuture<void> NoteDao::update(const Note &note) { return noteRepository.update(note); }
-QFuture<bool> NoteDao::save(const Note &note) { return noteRepository.save(note); }
+void NoteDao::tellEdited()
+{
+    if (m_changes)
+        emit m_changes->editedHere();
+}
+
+QFuture<qint64> NoteDao::insert(const Note &note)
+{
+    tellEdited();
+    return noteRepository.insert(note);
+}
+
+QFuture<void> NoteDao::update(const Note &note)
+{
+    tellEdited();
+    return noteRepository.update(note);
+}
+
+QFuture<bool> NoteDao::save(const Note &note)
+{
+    tellEdited();
+    return noteRepository.save(note);
+}
+
 QFuture<void> NoteDao::restore(const QList<Note> &notes) { return noteRepository.restore(notes); }
 
 QFuture<void> NoteDao::setRemoved(qint64 id, int isRemove)
 {
+    tellEdited();
     return noteRepository.edit(id, [isRemove](Note &n) { n.isRemove = isRemove; });
 }
 
 QFuture<void> NoteDao::setCategory(qint64 id, qint64 categoryId)
 {
+    tellEdited();
     return noteRepository.edit(id, [categoryId](Note &n) { n.categoryId = categoryId; });
 }
 
 QFuture<int> NoteDao::remove(qint64 id)
 {
     qCDebug(lcDao).noquote() << QStringLiteral("delete = %1").arg(id);
+    tellEdited();
     return noteRepository.remove(id);
 }
 

@@ -12,11 +12,16 @@
 // The note lists the pages need. They are answered on the database thread from the resident note
 // store (read whole on first use, then kept in step by every write), so the GUI thread only
 // receives the finished list, which refers to the store's notes.
+class NoteChanges;
 class NoteSearch;
 
 class NoteDao {
 public:
-    NoteDao(DbWorker &worker, NoteRepositoryImpl &repository) : m_worker(worker), noteRepository(repository) {}
+    // `changes` hears of every write asked here (editedHere); may be null.
+    NoteDao(DbWorker &worker, NoteRepositoryImpl &repository, NoteChanges *changes = nullptr)
+        : m_worker(worker), m_changes(changes), noteRepository(repository)
+    {
+    }
 
     QFuture<qint64> insert(const Note &note);
     QFuture<void> update(const Note &note);
@@ -68,7 +73,10 @@ public:
     QFuture<StatisticsSummary> getStatistics();
 
 private:
+    void tellEdited();
+
     DbWorker &m_worker;
+    NoteChanges *m_changes;
     // Runs `query` on the loaded store on the database thread.
     template<typename F>
     auto fromStore(F query);

@@ -36,6 +36,9 @@ const std::vector<Setting> &table()
         // Where the folder chooser of a local backup opens (Documents while absent or gone).
         {Key::BackupFolder, "backup_folder", Type::Text, BoxValue(), 0, 0, absoluteFolder, true,
          "absolute path: where the backup folder chooser opens"},
+        // The app syncs with the stored WebDAV account by itself: at start, after edits, every few minutes.
+        {Key::AutoSync, "autoSync", Type::Bool, BoxValue::boolean(false), 0, 0, nullptr, true,
+         "true/false: sync with the WebDAV account by itself while the app is open"},
     };
     return settings;
 }

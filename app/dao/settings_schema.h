@@ -11,7 +11,7 @@
 // this one table, so a key, its default and its check live in one place.
 namespace SettingsSchema {
 
-enum class Key { DeviceId, Expand, First, DayGoal, LaunchReport, BackupFolder };
+enum class Key { DeviceId, Expand, First, DayGoal, LaunchReport, BackupFolder, AutoSync };
 enum class Type { Integer, Bool, Text };
 
 struct Setting {
@@ -35,7 +35,7 @@ std::span<const Setting> all();
 const Setting &get(Key key);
 // Null for a name that is no key of the box.
 const Setting *find(const QString &name);
-// "expand, first, day_goal, launch_report and backup_folder": the keys a user may set.
+// "expand, first, day_goal, launch_report, backup_folder and autoSync": the keys a user may set.
 QString settableNames();
 
 // Why `value` does not fit `setting` (type, range, check), in English; empty when it fits.

@@ -24,14 +24,16 @@ Note makeNote(qint64 id, const QString &content)
     return n;
 }
 
-// What the spies saw, in order: "+id", "~id", "-id", "reload".
+// What the spies saw, in order: "+id", "~id", "-id", "reload"; and how many writes were asked here.
 class Recorder : public QObject {
 public:
     QStringList seen;
     QList<NoteRef> notes;
+    int editsHere = 0;
     Recorder()
     {
         NoteChanges &c = AppDB::instance().noteChanges();
+        connect(&c, &NoteChanges::editedHere, this, [this] { ++editsHere; });
         connect(&c, &NoteChanges::inserted, this, [this](const NoteRef &n) { seen << "+" + QString::number(n->id); notes << n; });
         connect(&c, &NoteChanges::changed, this, [this](const NoteRef &n) { seen << "~" + QString::number(n->id); notes << n; });
         connect(&c, &NoteChanges::removed, this, [this](qint64 id) { seen << "-" + QString::number(id); });
@@ -121,6 +123,9 @@ private slots:
             awaitFuture(dao().restore({makeNote(5, "e")}));
         QCoreApplication::processEvents();
         QCOMPARE(r.seen, told);
+        // Every note write asked here counts as an edit here, also one that changed nothing; a
+        // restore is none.
+        QCOMPARE(r.editsHere, write == "restore" ? 0 : 1);
         // The told note is the store's own: what a list is handed next is the same object.
         if (write == "trash") {
             QCOMPARE(r.notes[0]->isRemove, 1);
@@ -169,6 +174,7 @@ private slots:
             other.exec("COMMIT");
         }
         QTRY_COMPARE_WITH_TIMEOUT(r.seen, told, 5000);
+        QCOMPARE(r.editsHere, 0);
         // The store answers with the other process's rows from now on.
         const NoteRefList live = awaitFuture(dao().getByTimeDesc());
         QCOMPARE(live.size(), 2);
