@@ -1,6 +1,7 @@
 #include "my_app.h"
 
 #include "provider/app_providers.h"
+#include "widget/cloud/auto_sync.h"
 #include "widget/corner_ribbon.h"
 #include "widget/home_page.h"
 #include "widget/theme.h"
@@ -28,6 +29,8 @@ MyApp::MyApp(QWidget *parent) : QWidget(parent)
     m_ribbon = new CornerRibbon(QStringLiteral("测试版"), this);
     m_ribbon->raise();
     new UnsavedCloseGuard(window());
+    // For the whole session, whichever page is shown; the card shares its sync service.
+    m_autoSync = new AutoSync(&AppProviders::of(this)->sync(), this);
 }
 
 void MyApp::resizeEvent(QResizeEvent *event)

@@ -2,6 +2,7 @@
 
 #include "provider/setting_provider.h"
 #include "provider/user_provider.h"
+#include "sync/sync_service.h"
 
 #include <QVariant>
 #include <QWidget>
@@ -48,4 +49,11 @@ UIProvider &AppProviders::ui()
     if (!m_ui)
         m_ui = new UIProvider(this);
     return *m_ui;
+}
+
+SyncService &AppProviders::sync()
+{
+    if (!m_sync)
+        m_sync = new SyncService(this);
+    return *m_sync;
 }

@@ -5,6 +5,7 @@
 
 class NoteProvider;
 class SettingProvider;
+class SyncService;
 class UIProvider;
 class UserProvider;
 class QWidget;
@@ -24,12 +25,16 @@ public:
     UserProvider &user();
     SettingProvider &setting();
     UIProvider &ui();
+    // The diary's one sync, shared by the cloud card and automatic sync, so that each sees the
+    // other's run.
+    SyncService &sync();
 
 private:
     NoteProvider *m_note = nullptr;
     UserProvider *m_user = nullptr;
     SettingProvider *m_setting = nullptr;
     UIProvider *m_ui = nullptr;
+    SyncService *m_sync = nullptr;
 };
 
 // Held at the root only; no page reads them.

@@ -1,11 +1,13 @@
 #include "widget/cloud/chain_progress_row.h"
 
 #include "cloud/backup_service.h"
+#include "sync/sync_service.h"
 #include "widget/category/elided_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -41,19 +43,41 @@ ChainProgressRow::ChainProgressRow(BackupService *service, QWidget *parent) : QW
     row->addWidget(m_cancel);
     column->addLayout(row);
 
-    connect(m_cancel, &QPushButton::clicked, this, [this, service] {
+    connect(m_cancel, &QPushButton::clicked, this, [this] {
         m_cancel->setEnabled(false);
         m_step->setText(QStringLiteral("正在取消…"));
-        service->cancel();
+        for (const Job &job : m_jobs)
+            if (job.running())
+                job.cancel();
     });
-    connect(service, &BackupService::progressChanged, this, &ChainProgressRow::showProgress);
-    connect(service, &BackupService::runningChanged, this, [this](bool running) {
-        setVisible(running);
-        m_cancel->setEnabled(true);
-        if (running)
-            showProgress(QString(), 0, 0);
-    });
-    setVisible(service->isRunning());
+    watch(service);
+}
+
+void ChainProgressRow::follow(SyncService *sync) { watch(sync); }
+
+template<typename Service>
+void ChainProgressRow::watch(Service *service)
+{
+    const QPointer<Service> guarded(service);
+    m_jobs.push_back({[guarded] { return guarded && guarded->isRunning(); },
+                      [guarded] {
+                          if (guarded)
+                              guarded->cancel();
+                      }});
+    connect(service, &Service::progressChanged, this, &ChainProgressRow::showProgress);
+    connect(service, &Service::runningChanged, this, &ChainProgressRow::runningChanged);
+    runningChanged(service->isRunning());
+}
+
+void ChainProgressRow::runningChanged(bool running)
+{
+    bool any = false;
+    for (const Job &job : m_jobs)
+        any = any || job.running();
+    setVisible(any);
+    m_cancel->setEnabled(true);
+    if (running)
+        showProgress(QString(), 0, 0);
 }
 
 QString ChainProgressRow::stepText() const { return m_step->text(); }

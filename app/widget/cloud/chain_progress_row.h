@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
+#include <vector>
 
 class BackupService;
+class SyncService;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -13,13 +16,24 @@ class ChainProgressRow : public QWidget {
     Q_OBJECT
 public:
     ChainProgressRow(BackupService *service, QWidget *parent = nullptr);
+    // Shows the runs of `sync` too; "取消" stops whichever runs.
+    void follow(SyncService *sync);
 
     QString stepText() const;
     QProgressBar *bar() const { return m_bar; }
     QPushButton *cancelButton() const { return m_cancel; }
 
 private:
+    template<typename Service>
+    void watch(Service *service);
+    void runningChanged(bool running);
     void showProgress(const QString &step, qint64 done, qint64 total);
+
+    struct Job {
+        std::function<bool()> running;
+        std::function<void()> cancel;
+    };
+    std::vector<Job> m_jobs;
 
     QLabel *m_step;
     QProgressBar *m_bar;

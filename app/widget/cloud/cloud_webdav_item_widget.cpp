@@ -6,15 +6,21 @@
 #include "dao/deva_diru.h"
 #include "gui/snake_util.h"
 #include "platform/platform.h"
+#include "provider/app_providers.h"
+#include "sync/sync_service.h"
 #include "utils/date_util.h"
 #include "utils/future_util.h"
 #include "utils/log.h"
 #include "widget/cloud/chain_progress_row.h"
 #include "widget/cloud/cloud_dialog_util.h"
+#include "widget/cloud/sync_outcome.h"
+#include "widget/theme.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace {
@@ -49,15 +55,64 @@ CloudWebdavItemWidget::CloudWebdavItemWidget(const CloudInfo &info, BackupServic
     row->setSpacing(10);
     m_backup = button(QStringLiteral("备份"), true, this);
     m_restore = button(QStringLiteral("还原"), true, this);
+    m_syncButton = button(QStringLiteral("同步"), true, this);
+    m_syncButton->setObjectName(QStringLiteral("sync"));
     row->addWidget(m_backup);
     row->addWidget(m_restore);
+    row->addWidget(m_syncButton);
     body()->addLayout(row);
+
+    // "自动同步" at the left, the time of the last sync at the right.
+    auto *syncLine = new QHBoxLayout;
+    syncLine->setSpacing(6);
+    QFont small = font();
+    small.setPixelSize(12);
+    m_autoSync = new QCheckBox(QStringLiteral("自动同步"), this);
+    m_autoSync->setObjectName(QStringLiteral("autoSync"));
+    m_autoSync->setFont(small);
+    m_autoSync->setCursor(Qt::PointingHandCursor);
+    QPalette boxPal = m_autoSync->palette();
+    boxPal.setColor(QPalette::WindowText, QColor(0xFF757575));
+    boxPal.setColor(QPalette::Highlight, Theme::kPrimary);
+    m_autoSync->setPalette(boxPal);
+    syncLine->addWidget(m_autoSync);
+    syncLine->addStretch(1);
+    m_lastSync = new QLabel(this);
+    m_lastSync->setObjectName(QStringLiteral("lastSync"));
+    m_lastSync->setFont(small);
+    QPalette pal = m_lastSync->palette();
+    pal.setColor(QPalette::WindowText, QColor(0xFF9E9E9E));
+    m_lastSync->setPalette(pal);
+    m_lastSync->hide();
+    syncLine->addWidget(m_lastSync);
+    body()->addLayout(syncLine);
+
+    m_sync = &AppProviders::of(this)->sync();
     m_progress = new ChainProgressRow(service, this);
+    m_progress->follow(m_sync);
     body()->addWidget(m_progress);
 
     connect(m_backup, &QPushButton::clicked, this, &CloudWebdavItemWidget::doBackup);
     connect(m_restore, &QPushButton::clicked, this, &CloudWebdavItemWidget::doRestore);
+    connect(m_syncButton, &QPushButton::clicked, this, &CloudWebdavItemWidget::doSync);
+    connect(m_autoSync, &QCheckBox::toggled, this, &CloudWebdavItemWidget::setAutoSync);
+    connect(m_progress->cancelButton(), &QPushButton::clicked, this, [this] {
+        if (m_sync->isRunning())
+            m_syncCancelAsked = true;
+    });
     connect(service, &BackupService::runningChanged, this, &CloudWebdavItemWidget::updateActions);
+    // Whoever started it (this card or automatic sync): the buttons wait, and a sync that worked shows its time.
+    connect(m_sync, &SyncService::runningChanged, this, [this](bool running) {
+        updateActions();
+        if (running)
+            return;
+        showLastSync();
+        // An automatic run stopped here: said here, as the card's own would be.
+        if (m_syncCancelAsked && !m_syncAsked)
+            SnakeUtil::show(this, QStringLiteral("同步已取消"));
+        if (!m_syncAsked)
+            m_syncCancelAsked = false;
+    });
     buildCloudInfo();
 }
 
@@ -106,7 +161,38 @@ void CloudWebdavItemWidget::buildCloudInfo()
         m_line->show();
     }
     m_login->show(); // at once, not at the layout's next pass (a grab right after sees it)
+    m_hasAccount = record.has_value();
     updateActions();
+    // The command line may have changed these too while the page was hidden.
+    bool autoSync = false;
+    try {
+        autoSync = DevaDiru::instance().setting(SettingsSchema::Key::AutoSync).toBool().value_or(false);
+    } catch (const std::exception &e) {
+        qCWarning(lcWebDav) << "autoSync setting not readable:" << e.what();
+    }
+    const QSignalBlocker quiet(m_autoSync);
+    m_autoSync->setChecked(autoSync);
+    showLastSync();
+}
+
+void CloudWebdavItemWidget::showLastSync()
+{
+    whenReady(this, SyncService::lastSyncTime(), [this](const QDateTime &when) {
+        if (when.isValid())
+            m_lastSync->setText(QStringLiteral("上次同步 ") + when.toLocalTime().toString(QStringLiteral("yyyy/MM/dd HH:mm")));
+        m_lastSync->setVisible(when.isValid());
+    }, [](const QString &cause) { qCWarning(lcWebDav).noquote() << "last sync time not readable:" << cause; });
+}
+
+void CloudWebdavItemWidget::setAutoSync(bool on)
+{
+    try {
+        DevaDiru::instance().putSetting(SettingsSchema::Key::AutoSync, BoxValue::boolean(on));
+    } catch (const std::exception &e) {
+        const QSignalBlocker quiet(m_autoSync);
+        m_autoSync->setChecked(!on);
+        SnakeUtil::show(this, QStringLiteral("保存设置失败: %1").arg(QString::fromUtf8(e.what())));
+    }
 }
 
 void CloudWebdavItemWidget::setTalking(bool talking)
@@ -117,13 +203,14 @@ void CloudWebdavItemWidget::setTalking(bool talking)
 
 void CloudWebdavItemWidget::updateActions()
 {
-    const bool running = m_service->isRunning();
+    const bool running = m_service->isRunning() || m_sync->isRunning() || m_syncAsked;
     const bool idle = !m_talking && !running;
     m_login->setEnabled(idle);
     if (m_signOut)
         m_signOut->setEnabled(idle);
     m_backup->setEnabled(idle);
     m_restore->setEnabled(idle);
+    m_syncButton->setEnabled(idle && m_hasAccount);
 }
 
 void CloudWebdavItemWidget::showLoginLogic()
@@ -244,5 +331,24 @@ void CloudWebdavItemWidget::doRestore()
     }, [this](const QString &cause) {
         setTalking(false);
         SnakeUtil::show(this, QStringLiteral("获取备份列表失败: ") + cause);
+    });
+}
+
+void CloudWebdavItemWidget::doSync()
+{
+    if (m_sync->isRunning() || m_syncAsked)
+        return; // the card shows it running already
+    qCDebug(lcWebDav) << "同步";
+    m_syncAsked = true;
+    m_syncCancelAsked = false;
+    updateActions();
+    whenSynced(this, m_sync->syncStored(), [this] { return m_syncCancelAsked; }, [this](const SyncOutcome &outcome) {
+        m_syncAsked = false;
+        m_syncCancelAsked = false;
+        updateActions();
+        // Refused because an automatic one started first: that one shows, running.
+        if (outcome.kind == SyncOutcome::Kind::Failed && m_sync->isRunning())
+            return;
+        SnakeUtil::show(this, outcome.message());
     });
 }
