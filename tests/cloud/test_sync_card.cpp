@@ -1,12 +1,14 @@
-// Sync on the WebDAV card and automatic sync, over a real diary, a real Apache WebDAV and a real
-// keyring on a private bus.
+// Sync on the WebDAV card and automatic sync in the running app, over a real diary, a real Apache
+// WebDAV and a real keyring on a private bus.
 #include "app_proxy/keychain_credential_store.h"
 #include "dao/app_db.h"
 #include "dao/deva_diru.h"
 #include "dao/note_changes.h"
 #include "dao/note_dao.h"
 #include "gui/snake_util.h"
+#include "my_app.h"
 #include "provider/app_providers.h"
+#include "support/app_window.h"
 #include "support/fake_platform.h"
 #include "support/private_keyring.h"
 #include "support/webdav_servers.h"
@@ -18,17 +20,33 @@
 #include "widget/cloud/cloud_webdav_item_widget.h"
 #include "widget/cloud/cloud_widget.h"
 #include "widget/cloud/sync_outcome.h"
+#include "widget/home_page.h"
 
 #include <QCheckBox>
 #include <QDir>
+#include <QMainWindow>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
+// A platform whose diary lies in a folder of the test's, so that two diaries can take turns.
+class DiaryAt : public FakePlatform {
+public:
+    explicit DiaryAt(QString home) : FakePlatform(std::make_unique<KeychainCredentialStore>()), m_docs(std::move(home)) {}
+    QString documentsDir() const override { return m_docs; }
+
+private:
+    QString m_docs;
+};
+
 // Screenshots for review when TAVELLE_SHOTS names a folder.
 void shot(QWidget *w, const QString &name)
 {
@@ -42,22 +60,36 @@ class TestSyncCard : public QObject {
     Q_OBJECT
     PrivateKeyring keyring;
     ApacheDavServer apache;
-    std::unique_ptr<CloudWidget> page;
+    AppWindow app;
+    CloudWidget *page = nullptr;
 
     CloudWebdavItemWidget *card() const { return qobject_cast<CloudWebdavItemWidget *>(page->cells().at(1)->card()); }
-    SyncService &service() const { return AppProviders::of(page.get())->sync(); }
-    QString message() const { return SnakeUtil::currentMessage(page.get()); }
+    AutoSync *autoSync() const { return qobject_cast<MyApp *>(app.window()->centralWidget())->autoSync(); }
+    SyncService &service() const { return AppProviders::of(page)->sync(); }
+    QString message() const { return SnakeUtil::currentMessage(page); }
     QString waitForMessage(const QString &prefix, int timeoutMs = 60000)
     {
         (void)QTest::qWaitFor([&] { return message().startsWith(prefix); }, timeoutMs);
         return message();
     }
+    // Starts the app over the diary made so far and shows its cloud page.
     void openPage()
     {
-        page = std::make_unique<CloudWidget>();
-        page->resize(1180, 800);
-        page->show();
-        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        AppDB::instance().close();
+        DevaDiru::instance().close();
+        QCOMPARE(app.start(), 0);
+        QVERIFY(QTest::qWaitForWindowExposed(app.window()));
+        app.home()->getItemFunctions(HomePage::Page::Cloud);
+        page = qobject_cast<CloudWidget *>(app.home()->contentPage());
+        QVERIFY(page);
+    }
+    // Opens the diary of the installed platform to lay it out before the app starts.
+    static void openDiary()
+    {
+        DevaDiru::instance().setHome(Platform::instance().documentsDir());
+        awaitFuture(DevaDiru::instance().open());
+        awaitFuture(AppDB::instance().open());
+        DevaDiru::instance().setFirst(); // no welcome note: each case has the notes it writes
     }
     void store(const DavAccount &a)
     {
@@ -92,7 +124,7 @@ class TestSyncCard : public QObject {
     // Whether the card was busy each time a sync started, looked at as the run starts.
     void recordStarts(QList<bool> &busyAtStart)
     {
-        connect(&service(), &SyncService::runningChanged, page.get(), [this, &busyAtStart](bool running) {
+        connect(&service(), &SyncService::runningChanged, page, [this, &busyAtStart](bool running) {
             if (running)
                 busyAtStart << cardIs(true);
         });
@@ -111,15 +143,19 @@ private slots:
     }
     void init()
     {
-        FakePlatform &platform = FakePlatform::install(std::make_unique<KeychainCredentialStore>());
-        DevaDiru::instance().setHome(platform.documentsDir());
-        awaitFuture(DevaDiru::instance().open());
-        awaitFuture(AppDB::instance().open());
+        // Each case syncs a diary of its own: none finds another's notes on the server.
+        for (const DavAccount &a : {apache.digest(), apache.basic()}) {
+            const QDir data(a.dataDir);
+            for (const QFileInfo &entry : data.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+                QVERIFY(entry.isDir() ? QDir(entry.filePath()).removeRecursively() : QFile::remove(entry.filePath()));
+        }
+        FakePlatform::install(std::make_unique<KeychainCredentialStore>());
+        openDiary();
     }
     void cleanup()
     {
-        page.reset();
-        QTRY_VERIFY(!AppProviders::of(nullptr)->sync().isRunning());
+        page = nullptr;
+        app.stop(); // a sync still running is cancelled and awaited with the app's root
         AppDB::instance().close();
         DevaDiru::instance().close();
     }
@@ -162,12 +198,12 @@ private slots:
 
         QList<bool> busyAtStart;
         recordStarts(busyAtStart);
-        // The picture of a running sync once it names its step.
-        connect(&service(), &SyncService::progressChanged, page.get(), [this](const QString &step) {
-            if (!step.isEmpty() && !property("shot").toBool()) {
+        // The picture of a running sync once it counts what it sends.
+        connect(&service(), &SyncService::progressChanged, page, [this](const QString &, qint64, qint64 total) {
+            if (total > 0 && !property("shot").toBool()) {
                 setProperty("shot", true);
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-                shot(page.get(), QStringLiteral("webdav-sync.png"));
+                shot(page, QStringLiteral("webdav-sync.png"));
             }
         });
         card()->syncButton()->click();
@@ -181,6 +217,59 @@ private slots:
                  QStringLiteral("上次同步 ") + last.toLocalTime().toString(QStringLiteral("yyyy/MM/dd HH:mm")));
         QVERIFY(QRegularExpression(QStringLiteral("^上次同步 \\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d$"))
                     .match(card()->lastSyncLabel()->text()).hasMatch());
+    }
+
+    // The same note changed on two machines: the summary names the conflict copy it made.
+    void conflictCopiesAreNamed()
+    {
+        const DavAccount a = apache.digest();
+        QTemporaryDir here;
+        QTemporaryDir there;
+        const auto openDiaryAt = [&](const QString &home) {
+            AppDB::instance().close();
+            DevaDiru::instance().close();
+            Platform::install(std::make_unique<DiaryAt>(home));
+            openDiary();
+            store(a);
+        };
+        // Through a connection of its own: the store's UPDATE OR FAIL overrides the OR IGNORE in the
+        // sync's triggers, so an update through the app fails once the diary has synced.
+        const auto edit = [](const QString &title, const QString &content) {
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("beside"));
+                db.setDatabaseName(AppDB::databasePath());
+                db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+                QVERIFY(db.open());
+                QSqlQuery q(db);
+                QVERIFY(q.prepare(QStringLiteral("UPDATE note SET content = ? WHERE title = ?")));
+                q.addBindValue(content);
+                q.addBindValue(title);
+                QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+                QCOMPARE(q.numRowsAffected(), 1);
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("beside"));
+        };
+        Note dinner = note(QStringLiteral("晚饭"));
+        SyncService &sync = AppProviders::of(nullptr)->sync();
+
+        openDiaryAt(here.path());
+        awaitFuture(AppDB::instance().noteDao().insert(dinner));
+        QCOMPARE(awaitFuture(sync.syncStored()).sent, 1);
+        openDiaryAt(there.path());
+        QCOMPARE(awaitFuture(sync.syncStored()).received, 1);
+        edit(dinner.title, QStringLiteral("那边写的"));
+        QCOMPARE(awaitFuture(sync.syncStored()).sent, 1);
+
+        openDiaryAt(here.path());
+        edit(dinner.title, QStringLiteral("这边写的"));
+        openPage();
+        card()->syncButton()->click();
+        const QString shown = waitForMessage(QStringLiteral("已同步"));
+        shot(page, QStringLiteral("webdav-sync-conflict.png"));
+        const QRegularExpression said(QStringLiteral("^已同步: 发送 \\d+ 篇，接收 \\d+ 篇，冲突副本 1 篇: 晚饭 \\(冲突副本 [-0-9: ]+\\)$"));
+        QVERIFY2(said.match(shown).hasMatch(), qPrintable(shown));
+        page = nullptr;
+        app.stop(); // before the diaries' folders go
     }
 
     void failedSyncSaysWhy()
@@ -197,36 +286,39 @@ private slots:
 
     void syncNeedsAnAccount()
     {
+        DevaDiru::instance().putSetting(SettingsSchema::Key::AutoSync, BoxValue::boolean(true));
         openPage();
         QVERIFY(!card()->syncButton()->isEnabled());
         QVERIFY(card()->backupButton()->isEnabled());
-        AutoSync autoSync(&service(), page.get());
+        QVERIFY(card()->autoSyncBox()->isChecked());
+        QVERIFY(!autoSync()->syncNow());
+        // The switch is the stored setting.
         card()->autoSyncBox()->click();
-        QCOMPARE(DevaDiru::instance().setting(SettingsSchema::Key::AutoSync).toBool(), true);
-        QVERIFY(!autoSync.syncNow());
+        QCOMPARE(DevaDiru::instance().setting(SettingsSchema::Key::AutoSync).toBool(), false);
     }
 
-    // On, it syncs once the window is up and after a pause in the edits made here; quietly.
+    // On, the app syncs once its window is up and after a pause in the edits made here; quietly,
+    // with the card showing the run.
     void autoSyncFollowsTheEditsMadeHere()
     {
         store(apache.basic());
+        awaitFuture(AppDB::instance().noteDao().insert(note(QStringLiteral("早上"))));
+        DevaDiru::instance().putSetting(SettingsSchema::Key::AutoSync, BoxValue::boolean(true));
         openPage();
+        QTRY_VERIFY_WITH_TIMEOUT(card()->lastSyncLabel()->isVisible(), 60000);
+        QVERIFY(card()->autoSyncBox()->isChecked());
+        QTRY_VERIFY(!service().isRunning());
+        const QDateTime first = awaitFuture(SyncService::lastSyncTime());
+
+        autoSync()->setIntervals(200, 60 * 60 * 1000);
         QSignalSpy runs(&service(), &SyncService::runningChanged);
         QList<bool> busyAtStart;
         recordStarts(busyAtStart);
-        card()->autoSyncBox()->click();
-        QCOMPARE(DevaDiru::instance().setting(SettingsSchema::Key::AutoSync).toBool(), true);
-        AutoSync autoSync(&service(), page.get());
-        autoSync.setIntervals(200, 60 * 60 * 1000);
-        QTRY_COMPARE_WITH_TIMEOUT(runs.count(), 2, 60000); // started and ended
-        QTRY_VERIFY(card()->lastSyncLabel()->isVisible());
-        const QDateTime first = awaitFuture(SyncService::lastSyncTime());
-
         AppDB::instance().noteDao().insert(note(QStringLiteral("午后")));
-        QTRY_COMPARE_WITH_TIMEOUT(runs.count(), 4, 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(runs.count(), 2, 60000); // started and ended
         QVERIFY(awaitFuture(SyncService::lastSyncTime()) > first);
-        // The card showed each automatic run as running: a press would not start a second one.
-        QCOMPARE(busyAtStart, (QList<bool>{true, true}));
+        // Running, the card offered no second one.
+        QCOMPARE(busyAtStart, QList<bool>{true});
         QCOMPARE(message(), QString());
     }
 
@@ -236,13 +328,11 @@ private slots:
         store(nobodyThere());
         DevaDiru::instance().putSetting(SettingsSchema::Key::AutoSync, BoxValue::boolean(true));
         openPage();
-        QSignalSpy runs(&service(), &SyncService::runningChanged);
-        AutoSync autoSync(&service(), page.get());
-        autoSync.setIntervals(60 * 60 * 1000, 100);
         QVERIFY(waitForMessage(QStringLiteral("同步失败: ")).startsWith(QStringLiteral("同步失败: ")));
-        SnakeUtil::show(page.get(), QStringLiteral("盖住"));
-        const qsizetype seen = runs.count();
-        QTRY_VERIFY_WITH_TIMEOUT(runs.count() >= seen + 6, 60000); // three more failed
+        QSignalSpy runs(&service(), &SyncService::runningChanged);
+        autoSync()->setIntervals(60 * 60 * 1000, 100);
+        SnakeUtil::show(page, QStringLiteral("盖住"));
+        QTRY_VERIFY_WITH_TIMEOUT(runs.count() >= 6, 60000); // three more failed
         QVERIFY(!message().startsWith(QStringLiteral("同步失败")));
 
         store(apache.basic());

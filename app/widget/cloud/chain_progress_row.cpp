@@ -50,13 +50,13 @@ ChainProgressRow::ChainProgressRow(BackupService *service, QWidget *parent) : QW
             if (job.running())
                 job.cancel();
     });
-    watch(service);
+    watch(service, true);
 }
 
-void ChainProgressRow::follow(SyncService *sync) { watch(sync); }
+void ChainProgressRow::follow(SyncService *sync) { watch(sync, false); }
 
 template<typename Service>
-void ChainProgressRow::watch(Service *service)
+void ChainProgressRow::watch(Service *service, bool inBytes)
 {
     const QPointer<Service> guarded(service);
     m_jobs.push_back({[guarded] { return guarded && guarded->isRunning(); },
@@ -64,7 +64,9 @@ void ChainProgressRow::watch(Service *service)
                           if (guarded)
                               guarded->cancel();
                       }});
-    connect(service, &Service::progressChanged, this, &ChainProgressRow::showProgress);
+    connect(service, &Service::progressChanged, this, [this, inBytes](const QString &step, qint64 done, qint64 total) {
+        showProgress(step, done, total, inBytes);
+    });
     connect(service, &Service::runningChanged, this, &ChainProgressRow::runningChanged);
     runningChanged(service->isRunning());
 }
@@ -77,18 +79,19 @@ void ChainProgressRow::runningChanged(bool running)
     setVisible(any);
     m_cancel->setEnabled(true);
     if (running)
-        showProgress(QString(), 0, 0);
+        showProgress(QString(), 0, 0, false);
 }
 
 QString ChainProgressRow::stepText() const { return m_step->text(); }
 
-void ChainProgressRow::showProgress(const QString &step, qint64 done, qint64 total)
+void ChainProgressRow::showProgress(const QString &step, qint64 done, qint64 total, bool inBytes)
 {
     if (!m_cancel->isEnabled())
         return; // "正在取消…" stays until the chain stops
     if (total > 0) {
         const QLocale locale;
-        m_step->setText(QStringLiteral("%1 %2 / %3").arg(step, locale.formattedDataSize(done), locale.formattedDataSize(total)));
+        const auto amount = [&](qint64 n) { return inBytes ? locale.formattedDataSize(n) : QString::number(n); };
+        m_step->setText(QStringLiteral("%1 %2 / %3").arg(step, amount(done), amount(total)));
         m_bar->setRange(0, 1000);
         m_bar->setValue(int(done * 1000 / total));
     } else {

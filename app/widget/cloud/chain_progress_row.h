@@ -16,7 +16,8 @@ class ChainProgressRow : public QWidget {
     Q_OBJECT
 public:
     ChainProgressRow(BackupService *service, QWidget *parent = nullptr);
-    // Shows the runs of `sync` too; "取消" stops whichever runs.
+    // Shows the runs of `sync` too ("发送 3 / 10": a sync counts notes and pictures); "取消" stops
+    // whichever runs.
     void follow(SyncService *sync);
 
     QString stepText() const;
@@ -24,10 +25,11 @@ public:
     QPushButton *cancelButton() const { return m_cancel; }
 
 private:
+    // `inBytes`: the service measures its steps in bytes (else in items, as a sync counts notes).
     template<typename Service>
-    void watch(Service *service);
+    void watch(Service *service, bool inBytes);
     void runningChanged(bool running);
-    void showProgress(const QString &step, qint64 done, qint64 total);
+    void showProgress(const QString &step, qint64 done, qint64 total, bool inBytes);
 
     struct Job {
         std::function<bool()> running;
