@@ -28,7 +28,7 @@ AutoSync::AutoSync(SyncService *service, QWidget *window) : QObject(window), m_s
     connect(&AppDB::instance().noteChanges(), &NoteChanges::editedHere, this, [this] { m_afterEdits.start(); });
     // A sync started from the card that worked counts too: its end moved the time of the last sync.
     connect(m_service, &SyncService::runningChanged, this, [this](bool running) {
-        whenReady(this, SyncService::lastSyncTime(), [this, running](const QDateTime &when) {
+        whenLastSync(this, [this, running](const QDateTime &when) {
             if (running)
                 m_lastSyncBefore = when;
             else if (when.isValid() && (!m_lastSyncBefore.isValid() || when > m_lastSyncBefore))

@@ -177,11 +177,11 @@ void CloudWebdavItemWidget::buildCloudInfo()
 
 void CloudWebdavItemWidget::showLastSync()
 {
-    whenReady(this, SyncService::lastSyncTime(), [this](const QDateTime &when) {
+    whenLastSync(this, [this](const QDateTime &when) {
         if (when.isValid())
             m_lastSync->setText(QStringLiteral("上次同步 ") + when.toLocalTime().toString(QStringLiteral("yyyy/MM/dd HH:mm")));
         m_lastSync->setVisible(when.isValid());
-    }, [](const QString &cause) { qCWarning(lcWebDav).noquote() << "last sync time not readable:" << cause; });
+    });
 }
 
 void CloudWebdavItemWidget::setAutoSync(bool on)

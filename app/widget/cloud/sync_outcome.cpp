@@ -1,6 +1,8 @@
 #include "widget/cloud/sync_outcome.h"
 
+#include "sync/sync_service.h"
 #include "utils/future_util.h"
+#include "utils/log.h"
 
 namespace {
 constexpr int kTitlesNamed = 3;
@@ -50,4 +52,17 @@ void whenSynced(QObject *context, const QFuture<SyncResult> &sync, std::function
         outcome.kind = cancelled ? SyncOutcome::Kind::Cancelled : SyncOutcome::Kind::Failed;
         then(outcome);
     });
+}
+
+void whenLastSync(QObject *context, std::function<void(const QDateTime &)> then)
+{
+    QFuture<QDateTime> last;
+    try {
+        last = SyncService::lastSyncTime();
+    } catch (const std::exception &e) { // asked of a database that is not open
+        qCWarning(lcWebDav) << "last sync time not readable:" << e.what();
+        return;
+    }
+    whenReady(context, last, then,
+              [](const QString &cause) { qCWarning(lcWebDav).noquote() << "last sync time not readable:" << cause; });
 }

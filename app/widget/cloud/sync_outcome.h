@@ -2,6 +2,7 @@
 
 #include "sync/sync_result.h"
 
+#include <QDateTime>
 #include <QFuture>
 #include <QString>
 #include <exception>
@@ -27,3 +28,7 @@ QString syncSummary(const SyncResult &result);
 // read then: a run the user asked to stop counts as cancelled also when it ended in an error.
 void whenSynced(QObject *context, const QFuture<SyncResult> &sync, std::function<bool()> cancelAsked,
                 std::function<void(const SyncOutcome &)> then);
+
+// Calls `then` with when the last sync of the open diary ended well (invalid when none has), on
+// the GUI thread while `context` lives; nothing when it cannot be read (no diary open).
+void whenLastSync(QObject *context, std::function<void(const QDateTime &)> then);
