@@ -29,9 +29,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -198,10 +195,12 @@ private slots:
 
         QList<bool> busyAtStart;
         recordStarts(busyAtStart);
-        // The picture of a running sync once it counts what it sends.
-        connect(&service(), &SyncService::progressChanged, page, [this](const QString &, qint64, qint64 total) {
-            if (total > 0 && !property("shot").toBool()) {
-                setProperty("shot", true);
+        // The picture of a running sync: its first step counted (what it sends), else its first step.
+        int shots = 0; // 1: a step shown, 2: a counted one
+        connect(&service(), &SyncService::progressChanged, page, [this, &shots](const QString &step, qint64, qint64 total) {
+            const int kind = total > 0 ? 2 : step.isEmpty() ? 0 : 1;
+            if (kind > shots) {
+                shots = kind;
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
                 shot(page, QStringLiteral("webdav-sync.png"));
             }
@@ -232,22 +231,14 @@ private slots:
             openDiary();
             store(a);
         };
-        // Through a connection of its own: the store's UPDATE OR FAIL overrides the OR IGNORE in the
-        // sync's triggers, so an update through the app fails once the diary has synced.
+        // The note as this diary holds it (a received one has a local id of its own).
         const auto edit = [](const QString &title, const QString &content) {
-            {
-                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("beside"));
-                db.setDatabaseName(AppDB::databasePath());
-                db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-                QVERIFY(db.open());
-                QSqlQuery q(db);
-                QVERIFY(q.prepare(QStringLiteral("UPDATE note SET content = ? WHERE title = ?")));
-                q.addBindValue(content);
-                q.addBindValue(title);
-                QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
-                QCOMPARE(q.numRowsAffected(), 1);
-            }
-            QSqlDatabase::removeDatabase(QStringLiteral("beside"));
+            const NoteRefList notes = awaitFuture(AppDB::instance().noteDao().getByTimeDesc());
+            QCOMPARE(notes.size(), 1);
+            QCOMPARE(notes.first().title, title);
+            Note n = notes.first();
+            n.content = content;
+            awaitFuture(AppDB::instance().noteDao().update(n));
         };
         Note dinner = note(QStringLiteral("晚饭"));
         SyncService &sync = AppProviders::of(nullptr)->sync();
