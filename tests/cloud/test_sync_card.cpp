@@ -275,6 +275,35 @@ private slots:
         QVERIFY(!card()->lastSyncLabel()->isVisible());
     }
 
+    // "取消" on the card stops a sync, the card's own or an automatic one, and says so.
+    void cancelStopsASync_data()
+    {
+        QTest::addColumn<bool>("automatic");
+        QTest::newRow("pressed on the card") << false;
+        QTest::newRow("started by automatic sync") << true;
+    }
+    void cancelStopsASync()
+    {
+        QFETCH(bool, automatic);
+        QTcpServer silent; // takes the connection and never answers
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        store({QStringLiteral("http://127.0.0.1:%1/dav/").arg(silent.serverPort()), QStringLiteral("u"),
+               QStringLiteral("pw"), QString()});
+        DevaDiru::instance().putSetting(SettingsSchema::Key::AutoSync, BoxValue::boolean(automatic));
+        openPage();
+        if (!automatic)
+            card()->syncButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(service().isRunning(), 10000);
+        QVERIFY(cardIs(true));
+        card()->progressRow()->cancelButton()->click();
+        // Well before the client's own time-out would end it.
+        QCOMPARE(waitForMessage(QStringLiteral("同步"), 15000), QStringLiteral("同步已取消"));
+        QTest::qWait(100); // the run's answer, queued behind its end: no failure said over it
+        QCOMPARE(message(), QStringLiteral("同步已取消"));
+        QVERIFY(cardIs(false));
+        QVERIFY(!card()->lastSyncLabel()->isVisible());
+    }
+
     void syncNeedsAnAccount()
     {
         DevaDiru::instance().putSetting(SettingsSchema::Key::AutoSync, BoxValue::boolean(true));
