@@ -10,6 +10,7 @@
 #include "startup_benchmarks.h"
 #include "statistics_benchmarks.h"
 #ifdef TAVELLE_BENCH_WEBDAV
+#include "sync_benchmarks.h"
 #include "webdav_benchmarks.h"
 #endif
 
@@ -51,6 +52,7 @@ int main(int argc, char **argv)
     registerScrollBenchmarks();
 #ifdef TAVELLE_BENCH_WEBDAV
     registerWebDavBenchmarks();
+    registerSyncBenchmarks();
 #endif
     registerBackupBenchmarks(); // last: a restore drops the prepared diary's trash
     if (console) {

@@ -153,7 +153,7 @@ Listen 127.0.0.1:%2
 PidFile "%1/run/httpd.pid"
 DefaultRuntimeDir "%1/run"
 ErrorLog "%1/error.log"
-LogFormat "%h %u \"%r\" %>s %b" short
+LogFormat "%h %u \"%r\" %>s %b %{Content-Length}i" short
 CustomLog "%1/access.log" short
 %3%4
 DAVLockDB "%1/lock/DAVLock"

@@ -28,7 +28,8 @@ public:
     QString root() const { return m_dir.path(); }
     // The server's own error log, for failure messages.
     QString errorLog() const;
-    // The access log lines so far ("%h %u \"%r\" %>s %b" for Apache, nginx's combined format).
+    // The access log lines so far ("%h %u \"%r\" %>s %b %{Content-Length}i" for Apache: the last
+    // field is the request body's length, "-" without one; nginx's combined format).
     QStringList accessLog() const;
 
 protected:
