@@ -16,7 +16,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
-#include <QSet>
 #include <QUuid>
 #include <memory>
 
@@ -280,22 +279,25 @@ struct SyncEngine::Impl {
     }
 
     // Sends the local changes a batch at a time, so memory does not grow with the diary. A record
-    // written again while the sync runs goes in a later batch; one sent twice in this run waits
-    // for the next sync, so steady typing cannot keep a sync going.
+    // written again while the sync runs goes in a later batch; the number of batches is bounded, so
+    // steady typing cannot keep a sync going.
     void send()
     {
-        QSet<QString> sentNow;
+        // As many batches as the changes found at the start need, and one for what comes meanwhile.
+        const qint64 waiting = db([](QSqlDatabase &d) { return sync_store::changedCount(d); });
+        qint64 batches = waiting / kBatchVersions + 2;
         int clashes = 0;
-        for (;;) {
+        while (batches-- > 0) {
             checkCancel();
             QList<sync_store::Outgoing> batch = db([device = state.device](QSqlDatabase &d) {
                 return sync_store::collect(d, device, kBatchVersions);
             });
-            qsizetype fresh = 0;
-            for (const sync_store::Outgoing &o : batch)
-                fresh += sentNow.contains(o.revision.uid) ? 0 : 1;
-            if (fresh == 0)
-                return;
+            if (batch.isEmpty()) {
+                // Only records that had nothing to send after all, now settled; look again.
+                if (db([](QSqlDatabase &d) { return sync_store::changedCount(d); }) == 0)
+                    return;
+                continue;
+            }
             if (state.ownSeq == 0)
                 makeFolders();
             sendPictures(batch);
@@ -305,6 +307,7 @@ struct SyncEngine::Impl {
             const qint64 seq = state.ownSeq + 1;
             if (!sendBatch(batch, seq)) {
                 // Sent by an earlier run that ended before it recorded so: take it as sent.
+                ++batches;
                 if (++clashes > 8)
                     throw AppError(QStringLiteral("服务器上本机的同步记录与本地不一致"));
                 const auto own = fetchBatch(state.device, seq);
@@ -315,11 +318,9 @@ struct SyncEngine::Impl {
             }
             db([batch, seq](QSqlDatabase &d) { sync_store::markSent(d, batch, seq); });
             state.ownSeq = seq;
-            for (const sync_store::Outgoing &o : batch) {
-                sentNow.insert(o.revision.uid);
+            for (const sync_store::Outgoing &o : batch)
                 if (o.revision.kind == SyncRevision::Kind::Note)
                     ++result.sent;
-            }
         }
     }
 

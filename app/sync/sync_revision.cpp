@@ -156,12 +156,17 @@ void SyncRevision::applyCategoryFields(const nlohmann::ordered_json &j, Category
 
 QStringList referencedPictures(const QString &text)
 {
-    static const QRegularExpression link(QStringLiteral("assets:///image/([^)\\s\"'<>/\\\\]+)"));
+    // Plain link targets, and the <…> form the editor writes for names with spaces or brackets
+    // (with "<" and ">" escaped inside).
+    static const QRegularExpression link(
+        QStringLiteral("<assets:///image/([^>\\n/\\\\]+)>|assets:///image/([^)\\s\"'<>/\\\\]+)"));
     QStringList names;
     if (!text.contains(QLatin1String("assets:///image/")))
         return names;
     for (auto it = link.globalMatch(text); it.hasNext();) {
-        const QString name = it.next().captured(1);
+        const QRegularExpressionMatch m = it.next();
+        QString name = m.captured(1).isEmpty() ? m.captured(2) : m.captured(1);
+        name.replace(QLatin1String("%3C"), QLatin1String("<")).replace(QLatin1String("%3E"), QLatin1String(">"));
         if (!name.startsWith(QLatin1Char('.')) && !names.contains(name))
             names.append(name);
     }

@@ -53,11 +53,24 @@ QStringList schema()
     };
 }
 
+// A deleted row only marks its record (there is no row left to make one for): a sync then finds
+// purges among the changed records alone, without scanning every record.
+QStringList deleteTrigger(const char *name, const char *table, int kind)
+{
+    return {QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(QLatin1String(name)),
+            QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN "
+                           "UPDATE sync_record SET changes = changes + 1 WHERE kind = %3 AND localId = OLD.id; END")
+                .arg(QLatin1String(name), QLatin1String(table))
+                .arg(kind)};
+}
+
 QStringList triggers()
 {
     return trigger("sync_note_insert", "INSERT", "note", NoteKind) + trigger("sync_note_update", "UPDATE", "note", NoteKind)
+         + deleteTrigger("sync_note_delete", "note", NoteKind)
          + trigger("sync_category_insert", "INSERT", "category", CategoryKind)
-         + trigger("sync_category_update", "UPDATE", "category", CategoryKind);
+         + trigger("sync_category_update", "UPDATE", "category", CategoryKind)
+         + deleteTrigger("sync_category_delete", "category", CategoryKind);
 }
 
 // The statements of one call, prepared once each: a sync of thousands of notes runs the same few
@@ -659,27 +672,8 @@ QList<Outgoing> collect(QSqlDatabase &db, const QString &device, int limit)
             notes.append(o);
         }
     }
-    // Purged rows: a record whose row is gone (the triggers count no deletion).
-    QSqlQuery purged = exec(db, QStringLiteral(
-        "SELECT kind, localId, uid, rev FROM sync_record r WHERE rev IS NOT NULL AND changes = 0 AND NOT EXISTS "
-        "(SELECT 1 FROM note WHERE id = r.localId AND r.kind = 0) AND NOT EXISTS "
-        "(SELECT 1 FROM category WHERE id = r.localId AND r.kind = 1) LIMIT ?"),
-        {limit});
-    while (purged.next()) {
-        Outgoing o;
-        o.localId = purged.value(1).toLongLong();
-        o.revision.kind = purged.value(0).toInt() == CategoryKind ? SyncRevision::Kind::Category : SyncRevision::Kind::Note;
-        o.revision.uid = purged.value(2).toString();
-        o.revision.parents = {purged.value(3).toString()};
-        o.revision.deleted = true;
-        o.revision.fields = nlohmann::ordered_json::object();
-        o.revision.device = device;
-        o.revision.editedAt = now;
-        gone.append(o);
-    }
-    purged.finish();
     // Records never sent whose rows went: nothing to tell anyone.
-    exec(db, QStringLiteral("DELETE FROM sync_record WHERE rev IS NULL AND NOT EXISTS (SELECT 1 FROM note WHERE id = "
+    exec(db, QStringLiteral("DELETE FROM sync_record WHERE changes > 0 AND rev IS NULL AND NOT EXISTS (SELECT 1 FROM note WHERE id = "
                             "sync_record.localId AND sync_record.kind = 0) AND NOT EXISTS (SELECT 1 FROM category WHERE "
                             "id = sync_record.localId AND sync_record.kind = 1)"));
     t.commit();
@@ -706,6 +700,12 @@ void markSent(QSqlDatabase &db, const QList<Outgoing> &sent, qint64 seq)
     }
     setMeta(db, QStringLiteral("ownSeq"), seq);
     t.commit();
+}
+
+qint64 changedCount(QSqlDatabase &db)
+{
+    QSqlQuery q = exec(db, QStringLiteral("SELECT COUNT(*) FROM sync_record WHERE changes > 0 OR uid IS NULL"));
+    return q.next() ? q.value(0).toLongLong() : 0;
 }
 
 void markAssetSent(QSqlDatabase &db, const QString &hash)

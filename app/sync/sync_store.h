@@ -46,6 +46,8 @@ struct Outgoing {
 QList<Outgoing> collect(QSqlDatabase &db, const QString &device, int limit);
 // After the batch holding `sent` is on the server as `seq` of this machine's log.
 void markSent(QSqlDatabase &db, const QList<Outgoing> &sent, qint64 seq);
+// How many records wait to be sent.
+qint64 changedCount(QSqlDatabase &db);
 void markAssetSent(QSqlDatabase &db, const QString &hash);
 bool assetSent(QSqlDatabase &db, const QString &hash);
 

@@ -96,6 +96,10 @@ private slots:
         QCOMPARE(SyncRevision::fromJsonLine(line).rev, r.rev);
         QVERIFY_THROWS_EXCEPTION(AppError, SyncRevision::fromJsonLine(QByteArray(line).replace("正文", "改了")));
         QCOMPARE(referencedPictures(n.content), QStringList{QStringLiteral("a.png")});
+        // The editor's <…> form for names with spaces and brackets; nothing outside the folder.
+        QCOMPARE(referencedPictures(QStringLiteral("x ![](<assets:///image/my photo (1).png>) y ![](assets:///image/b.jpg)\n"
+                                                   "![](assets:///image/../secret) ![](<assets:///image/a%3Cb%3E.png>)")),
+                 (QStringList{QStringLiteral("my photo (1).png"), QStringLiteral("b.jpg"), QStringLiteral("a<b>.png")}));
         // Ids do not depend on the clock or the machine.
         SyncRevision later = r;
         later.editedAt += 5 * 3600 * 1000;
