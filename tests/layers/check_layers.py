@@ -22,6 +22,7 @@ LAYERS = [
     ["user"],                      # the signed-in user and their session
     ["dao"],                       # note database, settings store, statistics
     ["app_proxy"],                 # folders, archives, HTTP and WebDAV clients
+    ["crypto"],                    # the diary's key, its passphrase wrap, encrypted files
     ["cloud", "network", "sync"],  # backup and restore chains; the service's endpoints; two-way sync
     ["gui"],                       # what pages share that needs Qt Gui/Widgets
     ["provider"],                  # shared state the pages watch
