@@ -3,6 +3,7 @@
 #include "app_proxy/app_path.h"
 #include "cloud/local_manager.h"
 #include "cloud/webdav_manager.h"
+#include "crypto/diary_encryption.h"
 #include "utils/future_util.h"
 
 #include <QDir>
@@ -29,6 +30,14 @@ AssetItem backupItem(const QString &zipPath)
     item.backupInfo.backupAssetsPath = AppPath::getBackupAssetDir();
     item.backupInfo.backupZipPath = zipPath;
     return item;
+}
+
+// Starts a job once the diary's key is read from the keyring, so the job never asks for a
+// passphrase the keyring knows.
+template<typename T, typename Start>
+QFuture<T> afterKeyring(QObject *context, Start start)
+{
+    return DiaryEncryption::ensureLoaded().then(context, [start] { return start(); }).unwrap();
 }
 
 } // namespace
@@ -59,7 +68,13 @@ QFuture<QString> BackupService::backupTo(const QString &dir)
     }
     m_lastWasWebDav = false;
     const QString zip = item.backupInfo.backupZipPath;
-    return m_local->backup(item).then(this, [zip](const InterceptorResp &) { return zip; });
+    return afterKeyring<QString>(this, [this, item, zip] {
+        return m_local->backup(item)
+            .then(this, [zip](const InterceptorResp &) {
+                return DiaryEncryption::storeUnsavedKey().then([zip] { return zip; });
+            })
+            .unwrap();
+    });
 }
 
 QFuture<QString> BackupService::backupToWebDav()
@@ -76,7 +91,13 @@ QFuture<QString> BackupService::backupToWebDav()
     }
     m_lastWasWebDav = true;
     const QString sent = item.cloudPath;
-    return m_webDav->backup(item).then(this, [sent](const InterceptorResp &) { return sent; });
+    return afterKeyring<QString>(this, [this, item, sent] {
+        return m_webDav->backup(item)
+            .then(this, [sent](const InterceptorResp &) {
+                return DiaryEncryption::storeUnsavedKey().then([sent] { return sent; });
+            })
+            .unwrap();
+    });
 }
 
 QFuture<void> BackupService::restore(const QString &file)
@@ -95,7 +116,9 @@ QFuture<void> BackupService::restore(const QString &file)
         return failed<void>(QString::fromUtf8(e.what()));
     }
     m_lastWasWebDav = false;
-    return m_local->restore(item).then(this, [](const InterceptorResp &) {});
+    return afterKeyring<void>(this, [this, item] {
+        return m_local->restore(item).then(this, [](const InterceptorResp &) { return DiaryEncryption::storeUnsavedKey(); }).unwrap();
+    });
 }
 
 QFuture<void> BackupService::restoreFromWebDav(const AssetItem &backup)
@@ -103,7 +126,9 @@ QFuture<void> BackupService::restoreFromWebDav(const AssetItem &backup)
     if (!m_webDav->cloudApi())
         return failed<void>(QStringLiteral("没有登录 WebDAV"));
     m_lastWasWebDav = true;
-    return m_webDav->restore(backup).then(this, [](const InterceptorResp &) {});
+    return afterKeyring<void>(this, [this, backup] {
+        return m_webDav->restore(backup).then(this, [](const InterceptorResp &) { return DiaryEncryption::storeUnsavedKey(); }).unwrap();
+    });
 }
 
 QFuture<QList<AssetItem>> BackupService::webDavBackups()

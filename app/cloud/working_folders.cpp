@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace {
 void empty(QString (*folder)())
@@ -41,4 +42,12 @@ void WorkingFolders::clear()
     QDir().rmdir(own);
 }
 
-void WorkingFolders::clearAll() { empty(&AppPath::getWorkingRoot); }
+void WorkingFolders::clearAll()
+{
+    empty(&AppPath::getWorkingRoot);
+    // Versions before kept their working folders in the per-user cache.
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    const QFileInfo old(cache + QStringLiteral("/work"));
+    if (!cache.isEmpty() && old.isDir() && !old.isSymLink())
+        QDir(old.absoluteFilePath()).removeRecursively();
+}

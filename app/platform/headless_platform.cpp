@@ -46,11 +46,9 @@ HeadlessPlatform::HeadlessPlatform(QString homeOverride)
     else
         m_documents = cleanAbsolute(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
 
-    // A chosen home keeps its working folders beside it, so tests and portable use stay self-contained.
-    if (!homeOverride.isEmpty() || !env.isEmpty())
-        m_temp = m_documents + QStringLiteral("/.work");
-    else
-        m_temp = cleanAbsolute(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)) + QStringLiteral("/work");
+    // Working copies of the diary (a backup's staging, an opened encrypted archive) stay inside the
+    // diary folder: nothing of the diary is left in the shared cache or /tmp.
+    m_temp = m_documents + QStringLiteral("/.work");
 }
 
 HeadlessPlatform::~HeadlessPlatform() = default;

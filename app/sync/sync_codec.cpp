@@ -1,11 +1,13 @@
 #include "sync/sync_codec.h"
 
+#include "crypto/sealed_stream.h"
 #include "utils/app_error.h"
 
 #include <QCryptographicHash>
 #include <QFile>
 #include <QSaveFile>
 #include <QtEndian>
+#include <optional>
 #include <zlib.h>
 
 namespace {
@@ -59,7 +61,7 @@ QString SyncCodec::hashFile(const QString &path)
     return QString::fromLatin1(hash.result().toHex());
 }
 
-QString SyncCodec::encodeFile(const QString &plainFile, const QString &encodedFile, Kind kind)
+QString SyncCodec::encodeFile(const QString &plainFile, const QString &encodedFile, Kind kind, const SecretKey *key)
 {
     // The header carries the hash, so the plain file is read twice: once for it, once to write.
     QFile in(plainFile);
@@ -73,18 +75,29 @@ QString SyncCodec::encodeFile(const QString &plainFile, const QString &encodedFi
 
     QSaveFile out(encodedFile);
     openWrite(out);
+    // With a key the whole object, header included, travels sealed: the server sees neither the
+    // plain length nor the hash of the plain bytes.
+    std::optional<SealedWriter> sealed;
+    if (key)
+        sealed.emplace(out, *key, std::nullopt);
+    const auto emitBytes = [&](const char *data, qint64 size) {
+        if (sealed)
+            sealed->write(data, size);
+        else
+            write(out, data, size);
+    };
     char header[kHeaderSize];
     memcpy(header, kMagic, 8);
     header[8] = char(kind);
     header[9] = methodFor(kind);
     qToBigEndian<quint64>(quint64(length), header + 10);
     memcpy(header + 18, digest.constData(), 32);
-    write(out, header, kHeaderSize);
+    emitBytes(header, kHeaderSize);
 
     QByteArray piece(kPiece, Qt::Uninitialized);
     if (methodFor(kind) == Stored) {
         for (qint64 n; (n = in.read(piece.data(), kPiece)) > 0;)
-            write(out, piece.constData(), n);
+            emitBytes(piece.constData(), n);
     } else {
         z_stream z{};
         if (deflateInit(&z, 6) != Z_OK)
@@ -103,7 +116,7 @@ QString SyncCodec::encodeFile(const QString &plainFile, const QString &encodedFi
                     z.next_out = reinterpret_cast<Bytef *>(buffer.data());
                     z.avail_out = uInt(buffer.size());
                     deflate(&z, flush);
-                    write(out, buffer.constData(), buffer.size() - z.avail_out);
+                    emitBytes(buffer.constData(), buffer.size() - z.avail_out);
                 } while (z.avail_out == 0);
             } while (flush != Z_FINISH);
         } catch (...) {
@@ -114,17 +127,46 @@ QString SyncCodec::encodeFile(const QString &plainFile, const QString &encodedFi
     }
     if (in.error() != QFile::NoError)
         fail(QStringLiteral("无法读取 %1: %2").arg(plainFile, in.errorString()));
+    if (sealed)
+        sealed->finish();
     commit(out);
     return QString::fromLatin1(digest.toHex());
 }
 
-QString SyncCodec::decodeFile(const QString &encodedFile, const QString &plainFile, Kind kind)
+QString SyncCodec::decodeFile(const QString &encodedFile, const QString &plainFile, Kind kind, const SecretKey *key)
 {
     const QString damaged = QStringLiteral("同步数据已损坏: %1").arg(encodedFile.section(QLatin1Char('/'), -1));
     QFile in(encodedFile);
     openRead(in);
+    // A sealed object where none is expected, or a plain one where every object is sealed, is
+    // refused: the server must not slip plain versions into an encrypted diary.
+    if (SealedHeader::startsSealed(in) != (key != nullptr))
+        fail(key ? QStringLiteral("同步数据没有加密, 已拒绝: %1").arg(encodedFile.section(QLatin1Char('/'), -1))
+                 : QStringLiteral("同步数据已加密, 需要开启加密并输入密码"));
+    std::optional<SealedReader> opened;
+    if (key) {
+        const SealedHeader sealedHeader = SealedHeader::read(in);
+        if (sealedHeader.keyId != key->id())
+            fail(QStringLiteral("同步数据用另一个密钥加密"));
+        opened.emplace(in, *key, sealedHeader);
+    }
+    // Up to `max` bytes of the object; 0 at its end.
+    const auto pull = [&](char *data, qint64 max) -> qint64 {
+        if (opened)
+            return opened->read(data, max);
+        const qint64 n = in.read(data, max);
+        if (n < 0)
+            fail(QStringLiteral("无法读取 %1: %2").arg(encodedFile, in.errorString()));
+        return n;
+    };
+    const auto pullExactly = [&](char *data, qint64 size) {
+        for (qint64 got = 0, n; got < size; got += n)
+            if ((n = pull(data + got, size - got)) <= 0)
+                return false;
+        return true;
+    };
     char header[kHeaderSize];
-    if (in.read(header, kHeaderSize) != kHeaderSize || memcmp(header, kMagic, 8) != 0 || header[8] != char(kind)
+    if (!pullExactly(header, kHeaderSize) || memcmp(header, kMagic, 8) != 0 || header[8] != char(kind)
         || (header[9] != Stored && header[9] != Deflated))
         fail(damaged);
     const qint64 length = qint64(qFromBigEndian<quint64>(header + 10));
@@ -147,7 +189,7 @@ QString SyncCodec::decodeFile(const QString &encodedFile, const QString &plainFi
     };
     QByteArray piece(kPiece, Qt::Uninitialized);
     if (header[9] == Stored) {
-        for (qint64 n; (n = in.read(piece.data(), kPiece)) > 0;)
+        for (qint64 n; (n = pull(piece.data(), kPiece)) > 0;)
             take(piece.constData(), n);
     } else {
         z_stream z{};
@@ -157,7 +199,7 @@ QString SyncCodec::decodeFile(const QString &encodedFile, const QString &plainFi
         int rc = Z_OK;
         try {
             while (rc != Z_STREAM_END) {
-                const qint64 n = in.read(piece.data(), kPiece);
+                const qint64 n = pull(piece.data(), kPiece);
                 if (n <= 0)
                     fail(damaged); // cut before the stream's end
                 z.next_in = reinterpret_cast<Bytef *>(piece.data());
@@ -170,7 +212,8 @@ QString SyncCodec::decodeFile(const QString &encodedFile, const QString &plainFi
                         fail(damaged);
                     take(buffer.constData(), buffer.size() - z.avail_out);
                 } while (rc != Z_STREAM_END && z.avail_out == 0);
-                if (rc == Z_STREAM_END && (z.avail_in != 0 || !in.atEnd()))
+                char extra;
+                if (rc == Z_STREAM_END && (z.avail_in != 0 || pull(&extra, 1) > 0))
                     fail(damaged); // bytes after the stream
             }
         } catch (...) {
@@ -179,7 +222,7 @@ QString SyncCodec::decodeFile(const QString &encodedFile, const QString &plainFi
         }
         inflateEnd(&z);
     }
-    if (in.error() != QFile::NoError || written != length || hash.result() != expected)
+    if (written != length || hash.result() != expected)
         fail(damaged);
     commit(out);
     return QString::fromLatin1(expected.toHex());

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+class SecretKey;
+
 // Every object the sync puts on the server, and every one it reads back, passes through here: a
 // short header (kind, method, plain length, SHA-256 of the plain bytes) and the payload. Reading
 // checks all of it, so a cut, damaged or foreign object is refused, never taken in part.
@@ -13,10 +15,14 @@ public:
 
     // Writes `plainFile` encoded into `encodedFile` (replaced). Answers the SHA-256 (hex) of the
     // plain bytes. Throws AppError.
-    static QString encodeFile(const QString &plainFile, const QString &encodedFile, Kind kind);
+    // With `key`, the encoded object is sealed whole (see crypto/sealed_stream.h).
+    static QString encodeFile(const QString &plainFile, const QString &encodedFile, Kind kind,
+                              const SecretKey *key = nullptr);
     // Reads `encodedFile` back into `plainFile` (replaced). Answers the SHA-256 (hex) of the plain
     // bytes. Throws AppError when the object is not whole or not of `kind`; `plainFile` is then removed.
-    static QString decodeFile(const QString &encodedFile, const QString &plainFile, Kind kind);
+    // With `key` only sealed objects of that key are taken, without it only plain ones.
+    static QString decodeFile(const QString &encodedFile, const QString &plainFile, Kind kind,
+                              const SecretKey *key = nullptr);
 
     // The SHA-256 (hex) of a file's bytes, streamed. Throws AppError.
     static QString hashFile(const QString &path);

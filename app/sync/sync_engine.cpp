@@ -2,6 +2,7 @@
 
 #include "app_proxy/app_path.h"
 #include "app_proxy/impl/cloud/webdav_client.h"
+#include "crypto/diary_encryption.h"
 #include "dao/database/db_worker.h"
 #include "dao/database/note_repository_impl.h"
 #include "sync/sync_codec.h"
@@ -23,7 +24,7 @@ namespace {
 
 QString seqName(qint64 seq) { return QStringLiteral("%1").arg(seq, 10, 10, QLatin1Char('0')); }
 QString logFolder(const QString &device) { return SyncEngine::kRoot + QStringLiteral("log/") + device + QLatin1Char('/'); }
-QString assetPath(const QString &hash) { return SyncEngine::kRoot + QStringLiteral("assets/") + hash; }
+QString keyPath() { return SyncEngine::kRoot + QStringLiteral("key"); }
 QString partName(const QString &path)
 {
     return path + QLatin1Char('.') + QUuid::createUuid().toString(QUuid::Id128).left(12) + QStringLiteral(".part");
@@ -46,6 +47,15 @@ struct SyncEngine::Impl {
     sync_store::State state;
     SyncResult result;
     QHash<QString, QString> pictureHashes; // file name -> hash, for this run
+    KeyPtr key;                            // the set's key; none while it is plain
+
+    // A picture's name on the server. In an encrypted set it is a keyed hash: the plain hash
+    // would let anyone holding a picture see that the diary has it.
+    QString assetPath(const QString &hash) const
+    {
+        const QString name = key ? QString::fromLatin1(key->derive("tavelle asset name\n" + hash.toLatin1()).toHex()) : hash;
+        return kRoot + QStringLiteral("assets/") + name;
+    }
 
     template<typename F>
     auto db(F job)
@@ -98,7 +108,7 @@ struct SyncEngine::Impl {
         const QString plain = work(QStringLiteral("in.jsonl"));
         if (!awaitFuture(e.m_client.downloadIfExists(logFolder(device) + seqName(seq), encoded)))
             return std::nullopt;
-        SyncCodec::decodeFile(encoded, plain, SyncCodec::Kind::Batch);
+        SyncCodec::decodeFile(encoded, plain, SyncCodec::Kind::Batch, key.get());
         QFile::remove(encoded);
         QFile in(plain);
         if (!in.open(QIODevice::ReadOnly))
@@ -148,7 +158,7 @@ struct SyncEngine::Impl {
         const QString plain = work(QStringLiteral("in.picture"));
         if (!awaitFuture(e.m_client.downloadIfExists(assetPath(hash), encoded)))
             return false;
-        const QString got = SyncCodec::decodeFile(encoded, plain, SyncCodec::Kind::Asset);
+        const QString got = SyncCodec::decodeFile(encoded, plain, SyncCodec::Kind::Asset, key.get());
         QFile::remove(encoded);
         if (got != hash) {
             QFile::remove(plain);
@@ -248,7 +258,7 @@ struct SyncEngine::Impl {
             if (db([hash](QSqlDatabase &d) { return sync_store::assetSent(d, hash); }))
                 continue;
             const QString encoded = work(QStringLiteral("out.asset"));
-            const QString got = SyncCodec::encodeFile(AppAssetPath::getImage() + fileOf.value(hash), encoded, SyncCodec::Kind::Asset);
+            const QString got = SyncCodec::encodeFile(AppAssetPath::getImage() + fileOf.value(hash), encoded, SyncCodec::Kind::Asset, key.get());
             if (got != hash)
                 throw AppError(QStringLiteral("图片在发送时被改动: %1").arg(fileOf.value(hash)));
             put(encoded, assetPath(hash), "application/octet-stream"); // there already: the same bytes
@@ -271,7 +281,7 @@ struct SyncEngine::Impl {
             if (!out.commit())
                 throw AppError(QStringLiteral("无法写入 %1: %2").arg(plain, out.errorString()));
         }
-        SyncCodec::encodeFile(plain, encoded, SyncCodec::Kind::Batch);
+        SyncCodec::encodeFile(plain, encoded, SyncCodec::Kind::Batch, key.get());
         QFile::remove(plain);
         const bool placed = put(encoded, logFolder(state.device) + seqName(seq), "application/octet-stream");
         QFile::remove(encoded);
@@ -324,12 +334,118 @@ struct SyncEngine::Impl {
         }
     }
 
+    // ---- encryption of the set
+
+    std::optional<KeyWrap> serverKey()
+    {
+        const QString file = work(QStringLiteral("in.key"));
+        if (!awaitFuture(e.m_client.downloadIfExists(keyPath(), file)))
+            return std::nullopt;
+        QFile in(file);
+        if (!in.open(QIODevice::ReadOnly))
+            throw AppError(QStringLiteral("无法读取 %1: %2").arg(file, in.errorString()));
+        const QByteArray json = in.read(8192);
+        in.close();
+        QFile::remove(file);
+        return KeyWrap::fromJson(json);
+    }
+
+    // Puts this diary's key record on the server: in place of an older one, or only where there is
+    // none (false when another machine was first).
+    bool sendKey(const KeyWrap &wrap, bool replace)
+    {
+        const QString file = work(QStringLiteral("out.key"));
+        {
+            QSaveFile out(file);
+            if (!out.open(QIODevice::WriteOnly) || out.write(wrap.toJson()) < 0 || !out.commit())
+                throw AppError(QStringLiteral("无法写入 %1: %2").arg(file, out.errorString()));
+        }
+        awaitFuture(e.m_client.makeFolder(kRoot));
+        bool placed = true;
+        if (replace)
+            awaitFuture(e.m_client.upload(file, keyPath(), "application/json"));
+        else
+            placed = put(file, keyPath(), "application/json");
+        QFile::remove(file);
+        return placed;
+    }
+
+    // Everything of the set: its logs and pictures (the key record goes last, or stays).
+    void emptyServer()
+    {
+        qCDebug(lcSync) << "taking the set's data off the server";
+        awaitFuture(e.m_client.remove(kRoot + QStringLiteral("log/")));
+        awaitFuture(e.m_client.remove(kRoot + QStringLiteral("assets/")));
+    }
+
+    bool serverHasData()
+    {
+        const QList<DavResource> logs = awaitFuture(e.m_client.list(kRoot + QStringLiteral("log/"), true));
+        for (const DavResource &r : logs) {
+            QString path = r.path;
+            while (path.endsWith(QLatin1Char('/')))
+                path.chop(1);
+            if (path.section(QLatin1Char('/'), -1) != QLatin1String("log"))
+                return true;
+        }
+        return false;
+    }
+
+    // Decides whether this sync is encrypted and with which key. The key record on the server
+    // says how the set is kept: a machine holding another key, or none, joins it with the passphrase;
+    // a machine that turned encryption on makes a plain set encrypted (its plain data is removed and
+    // every machine sends its diary again), one that turned it off makes its own encrypted set plain.
+    void settleEncryption()
+    {
+        const DiaryEncryption::State local = DiaryEncryption::state();
+        std::optional<KeyWrap> server = serverKey();
+        QString setKey;
+        if (server && local.enabled && local.wrap->keyId() == server->keyId()) {
+            key = DiaryEncryption::diaryKey();
+            if (!server->madeWith(*key))
+                throw AppError(QStringLiteral("服务器上的加密密钥记录不可信, 已停止同步"));
+            // A new passphrase travels through the record; the later change wins.
+            if (local.wrap->changedAtMs() > server->changedAtMs())
+                sendKey(*local.wrap, true);
+            else if (server->changedAtMs() > local.wrap->changedAtMs())
+                DiaryEncryption::saveEnabled(*server);
+            setKey = key->id();
+        } else if (server && !local.enabled && local.retiredKeyId == server->keyId()) {
+            emptyServer();
+            awaitFuture(e.m_client.remove(keyPath()));
+            DiaryEncryption::clearRetired();
+            qCDebug(lcSync) << "encryption turned off: the set is plain again";
+        } else if (server) {
+            checkCancel();
+            key = DiaryEncryption::keyFor(server->keyId(), server,
+                                          QStringLiteral("服务器上的同步数据已加密, 请输入加密密码"));
+            DiaryEncryption::adopt(*server, key);
+            setKey = key->id();
+            qCDebug(lcSync).noquote() << "joined the encrypted set of key" << setKey;
+        } else if (local.enabled) {
+            key = DiaryEncryption::diaryKey();
+            if (serverHasData())
+                emptyServer();
+            if (!sendKey(*local.wrap, false))
+                throw AppError(QStringLiteral("另一台机器刚刚加密了同步数据, 请再同步一次"));
+            setKey = key->id();
+            qCDebug(lcSync).noquote() << "the set is encrypted from now on, key" << setKey;
+        } else if (!local.retiredKeyId.isEmpty()) {
+            DiaryEncryption::clearRetired();
+        }
+        if (setKey != state.setKey) {
+            // Another set: this machine starts a new log in it and reads every other one again.
+            state = db([setKey](QSqlDatabase &d) { return sync_store::joinSet(d, setKey); });
+        }
+    }
+
     SyncResult run()
     {
         QDir().mkpath(e.m_workDir);
         state = db([](QSqlDatabase &d) { return sync_store::open(d); });
         checkCancel();
         progress(QStringLiteral("连接"), 0, 0);
+        settleEncryption();
         bool ownThere = false;
         const QStringList others = devices(ownThere);
         if (state.ownSeq > 0 && !ownThere) {

@@ -2,6 +2,7 @@
 
 #include "app_proxy/app_path.h"
 #include "app_proxy/impl/cloud/webdav_client.h"
+#include "crypto/diary_encryption.h"
 #include "dao/app_db.h"
 #include "dao/database/db_worker.h"
 #include "dao/deva_diru.h"
@@ -17,6 +18,7 @@
 #include <QMutex>
 #include <QPointer>
 #include <QThread>
+#include <variant>
 
 struct SyncService::Run {
     std::atomic_bool cancelled{false};
@@ -72,26 +74,40 @@ QFuture<SyncResult> SyncService::sync(const WebDavInfo &account)
                 emit self->progressChanged(step, done, total);
         }, Qt::QueuedConnection);
     };
-    QThread *thread = QThread::create([account, run, promise, progress, self] {
-        try {
-            promise->addResult(runSync(account, run, progress));
-        } catch (...) {
-            promise->setException(std::current_exception());
-        }
-        // Told before the answer, so whoever takes the answer sees the service idle.
-        QMetaObject::invokeMethod(self, [self] {
-            if (!self)
-                return;
-            self->m_running = false;
-            emit self->runningChanged(false);
-        }, Qt::QueuedConnection);
-        promise->finish();
+    // The diary's key comes from the keyring first, so the sync asks for a passphrase only when
+    // the keyring has none; a key unlocked meanwhile goes into the keyring before the answer.
+    whenReady(this, DiaryEncryption::ensureLoaded(), [this, account, run, promise, progress, self] {
+        QThread *thread = QThread::create([account, run, promise, progress, self] {
+            auto outcome = std::make_shared<std::variant<SyncResult, std::exception_ptr>>();
+            try {
+                *outcome = runSync(account, run, progress);
+            } catch (...) {
+                *outcome = std::current_exception();
+            }
+            QMetaObject::invokeMethod(self, [self, outcome, promise] {
+                const auto answer = [self, outcome, promise] {
+                    // Told before the answer, so whoever takes the answer sees the service idle.
+                    if (self) {
+                        self->m_running = false;
+                        emit self->runningChanged(false);
+                    }
+                    if (auto *r = std::get_if<SyncResult>(outcome.get()))
+                        promise->addResult(*r);
+                    else
+                        promise->setException(std::get<std::exception_ptr>(*outcome));
+                    promise->finish();
+                };
+                if (!self)
+                    return answer();
+                whenReady(self, DiaryEncryption::storeUnsavedKey(), answer, [answer](std::exception_ptr) { answer(); });
+            }, Qt::QueuedConnection);
+        });
+        thread->setParent(this);
+        thread->setObjectName(QStringLiteral("sync"));
+        run->thread = thread;
+        connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+        thread->start();
     });
-    thread->setParent(this);
-    thread->setObjectName(QStringLiteral("sync"));
-    run->thread = thread;
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    thread->start();
     return promise->future();
 }
 

@@ -164,6 +164,7 @@ State readState(QSqlDatabase &db)
     s.device = meta(db, QStringLiteral("device"));
     s.ownSeq = meta(db, QStringLiteral("ownSeq")).toLongLong();
     s.lastSyncMs = meta(db, QStringLiteral("lastSync")).toLongLong();
+    s.setKey = meta(db, QStringLiteral("setKey"));
     QSqlQuery q = exec(db, QStringLiteral("SELECT device, seq FROM sync_seen"));
     while (q.next())
         s.seen.insert(q.value(0).toString(), q.value(1).toLongLong());
@@ -575,6 +576,20 @@ State restartLog(QSqlDatabase &db)
     startDevice(db);
     exec(db, QStringLiteral("UPDATE sync_record SET changes = changes + 1, base = NULL"));
     exec(db, QStringLiteral("DELETE FROM sync_asset"));
+    State s = readState(db);
+    t.commit();
+    return s;
+}
+
+State joinSet(QSqlDatabase &db, const QString &setKey)
+{
+    StatementScope statements;
+    Transaction t(db);
+    startDevice(db);
+    exec(db, QStringLiteral("UPDATE sync_record SET changes = changes + 1, base = NULL"));
+    exec(db, QStringLiteral("DELETE FROM sync_asset"));
+    exec(db, QStringLiteral("DELETE FROM sync_seen"));
+    setMeta(db, QStringLiteral("setKey"), setKey);
     State s = readState(db);
     t.commit();
     return s;

@@ -22,6 +22,7 @@ struct State {
     qint64 ownSeq = 0;           // the last batch of it known to be on the server
     QHash<QString, qint64> seen; // other machines' logs: the last batch taken in
     qint64 lastSyncMs = 0;
+    QString setKey;              // the key id of the set last synced with; empty for a plain one
 };
 
 // Creates the tables and triggers when missing (every existing row then counts as changed) and
@@ -31,6 +32,9 @@ struct State {
 State open(QSqlDatabase &db);
 // Starts a new log for this machine (the server lost the old one): everything is sent again.
 State restartLog(QSqlDatabase &db);
+// Starts a new log in the set of `setKey` (a set encrypted, decrypted or keyed anew) and reads
+// every other machine's log again.
+State joinSet(QSqlDatabase &db, const QString &setKey);
 // When the last sync ended well (0: never); reads nothing when the tables are missing.
 qint64 lastSyncMs(QSqlDatabase &db);
 void setLastSync(QSqlDatabase &db, qint64 ms);

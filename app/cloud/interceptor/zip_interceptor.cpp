@@ -3,6 +3,8 @@
 #include "app_proxy/app_archive.h"
 #include "app_proxy/app_path.h"
 #include "cloud/fault_point.h"
+#include "crypto/diary_encryption.h"
+#include "crypto/sealed_stream.h"
 #include "utils/log.h"
 
 #include <QDir>
@@ -77,7 +79,23 @@ QFuture<InterceptorResp> ZipInterceptor::process(const AssetItem &item, std::sha
         // A copy of the whole diary: for the owner only.
         if (!QFile::setPermissions(built, kOwnerOnly))
             throw AppError(QStringLiteral("无法设置 %1 的权限").arg(built));
-        moveIntoPlace(built, zipPath, *control);
+        const DiaryEncryption::State encryption = DiaryEncryption::state();
+        if (encryption.enabled) {
+            // Only the sealed archive leaves the working folder; its header carries the passphrase
+            // wrap, so it opens on any machine with the passphrase.
+            const KeyPtr key = DiaryEncryption::diaryKey();
+            control->setStep(QStringLiteral("正在加密"));
+            SealedFile::seal(
+                built, zipPath, *key, encryption.wrap,
+                [control](qint64 done, qint64 total) { control->setProgress(done, total); },
+                [control] {
+                    control->throwIfCancelled();
+                    FaultPoint::hit("seal-progress");
+                });
+            qCDebug(lcBackup) << "archive sealed with key" << key->id();
+        } else {
+            moveIntoPlace(built, zipPath, *control);
+        }
         QFile::remove(built);
         qCDebug(lcBackup) << "ZipInterceptor success";
     });
