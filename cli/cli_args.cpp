@@ -32,6 +32,7 @@ const QList<CommandSpec> &commands()
         {"restore", {}, {}, 1, 1, "restore needs exactly one FILE (.zip or .json)"},
         {"webdav", {}, {}, 1, 3, "webdav needs login URL USER, backup, list or restore NAME"},
         {"sync", {}, {}, 0, 0, "sync takes no words"},
+        {"encryption", {}, {}, 1, 1, "encryption needs on, off, status or passphrase"},
     };
     return commandTable;
 }

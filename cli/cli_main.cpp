@@ -57,7 +57,8 @@ void printError(const QString &message)
 bool isBackupModuleCommand(const QString &command)
 {
     return command == QLatin1String("backup") || command == QLatin1String("restore")
-           || command == QLatin1String("webdav") || command == QLatin1String("sync");
+           || command == QLatin1String("webdav") || command == QLatin1String("sync")
+           || command == QLatin1String("encryption");
 }
 
 int run(const QStringList &arguments)

@@ -3,24 +3,63 @@
 #include "backup_commands.h"
 #include "cli_args.h"
 #include "cli_main.h"
+#include "cli_platform.h"
 #include "cli_session.h"
+#include "encryption_command.h"
+#include "passphrase_input.h"
 #include "sync_command.h"
 #include "webdav_commands.h"
 
+#include "app_proxy/keychain_credential_store.h"
 #include "cloud/restore_recovery.h"
+#include "crypto/diary_encryption.h"
 #include "platform/diary_lock.h"
 #include "utils/app_error.h"
+#include "utils/await.h"
 #include "utils/log.h"
 
 #include <type_traits>
 
-extern "C" int tavelle_cli_backup_run(const CliArgs &args, CliSession &session)
+namespace {
+
+int dispatch(const CliArgs &args, CliSession &session)
 {
     if (isWebDavCommand(args.command))
         return runWebDavCommand(args, session);
     if (args.command == QLatin1String("sync"))
         return runSyncCommand(args, session);
     return runBackupCommand(args, session);
+}
+
+// A key unlocked with a passphrase on the way (a restore or a sync that joined an encrypted
+// server) goes to the keyring, so this machine is not asked again; also when the work failed later.
+void keepUnlockedKey() { awaitFuture(DiaryEncryption::storeUnsavedKey()); }
+
+} // namespace
+
+extern "C" int tavelle_cli_backup_run(const CliArgs &args, CliSession &session)
+{
+    // The encryption key lives in the keyring; it is read only while encryption is on (or when a
+    // key was unlocked), so these commands touch the keyring no more than before otherwise.
+    if (auto *platform = dynamic_cast<CliPlatform *>(&Platform::instance()))
+        platform->useCredentials(std::make_unique<KeychainCredentialStore>());
+    PassphraseInput::installStdinAsker();
+    if (args.command == QLatin1String("encryption"))
+        return runEncryptionCommand(args, session);
+    awaitFuture(DiaryEncryption::ensureLoaded());
+    int rc = 0;
+    try {
+        rc = dispatch(args, session);
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        keepUnlockedKey();
+        if (!PassphraseInput::askedPastEnd())
+            throw;
+        throw AppError(errorText(error) + QStringLiteral(" (the passphrase is read as one line from standard input)"),
+                       errorFault(error));
+    }
+    keepUnlockedKey();
+    return rc;
 }
 
 extern "C" void tavelle_cli_backup_settle(CliSession &session)
