@@ -11,6 +11,7 @@
 #include "crypto/passphrase_prompt.h"
 #include "crypto/secret_key.h"
 #include "platform/credential_store.h"
+#include "platform/platform.h"
 #include "utils/app_error.h"
 #include "utils/await.h"
 
