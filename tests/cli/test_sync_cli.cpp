@@ -367,6 +367,78 @@ private slots:
         QCOMPARE(everything(a).removeDuplicates(), 0);
 
     }
+
+    // Encryption turned on over a plain set, joined, re-keyed by a new passphrase, and turned off:
+    // every object on the server is sealed while it is on, a machine without the key is asked
+    // and changes nothing until it answers, and every diary ends with every note.
+    void encryptionOnASharedSet()
+    {
+        const QString a = newDiary(), b = newDiary();
+        QDir().mkpath(a + "/assets/image");
+        QByteArray picture(300000, Qt::Uninitialized);
+        for (int i = 0; i < picture.size(); ++i)
+            picture[i] = char((i * 7919) >> 3);
+        QFile file(a + "/assets/image/sea.png");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(picture);
+        file.close();
+        add(a, "海边的第一天 ![](assets:///image/sea.png)", {"--title", "只给自己"});
+        add(b, "从B来的旧日记");
+        settle({a, b});
+
+        QCOMPARE(tavelle(a, {"encryption", "on"}, "passphrase one\n").exitCode, 0);
+        QVERIFY(!syncOk(a).isEmpty());
+        const auto everyObjectSealed = [&] {
+            int objects = 0;
+            const QHash<QString, QString> files = serverFiles();
+            for (auto it = files.begin(); it != files.end(); ++it) {
+                if (it.key().endsWith("/key") || it.key().contains("/dayLume/"))
+                    continue;
+                QFile f(it.key());
+                if (!f.open(QIODevice::ReadOnly))
+                    return false;
+                const QByteArray bytes = f.readAll();
+                if (!bytes.startsWith("TVCRYPT1") || bytes.contains(picture.mid(100000, 4096)))
+                    return false;
+                ++objects;
+            }
+            return objects > 0;
+        };
+        QVERIFY(everyObjectSealed());
+        QVERIFY(QFileInfo::exists(account.dataDir + "/dayLume-sync/key"));
+
+        // B has no key: without an answer, or with a wrong one, nothing changes.
+        add(b, "B还没有密码时写的");
+        const QStringList bBefore = everything(b);
+        for (const QByteArray &typed : {QByteArray(), QByteArray("passphrase two\n")}) {
+            const CliRun r = tavelle(b, {"sync"}, typed);
+            QCOMPARE(r.exitCode, 1);
+            QCOMPARE(everything(b), bBefore);
+        }
+        const CliRun joined = tavelle(b, {"sync"}, "passphrase one\n");
+        QVERIFY2(joined.exitCode == 0, joined.err.constData());
+        settle({a, b}); // no more questions: the key is in B's keyring now
+        QCOMPARE(everything(a).size(), 3);
+        QVERIFY(everyObjectSealed());
+        QCOMPARE(fileHash(b + "/assets/image/sea.png"), fileHash(a + "/assets/image/sea.png"));
+
+        // A new passphrase travels with the next sync; a third machine joins with it alone.
+        QCOMPARE(tavelle(a, {"encryption", "passphrase"}, "passphrase three\n").exitCode, 0);
+        QVERIFY(!syncOk(a).isEmpty());
+        const QString c = newDiary();
+        QCOMPARE(tavelle(c, {"sync"}, "passphrase one\n").exitCode, 1);
+        QCOMPARE(tavelle(c, {"sync"}, "passphrase three\n").exitCode, 0);
+        settle({a, b, c});
+
+        // Turned off on every machine: the set is plain again and nobody is asked.
+        for (const QString &h : {a, b, c})
+            QCOMPARE(tavelle(h, {"encryption", "off"}).exitCode, 0);
+        QVERIFY(!syncOk(a).isEmpty());
+        QVERIFY(!QFileInfo::exists(account.dataDir + "/dayLume-sync/key"));
+        add(c, "关掉加密以后");
+        settle({a, b, c});
+        QCOMPARE(everything(a).size(), 4);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSyncCli)
