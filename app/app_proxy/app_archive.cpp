@@ -1,5 +1,7 @@
 #include "app_proxy/app_archive.h"
 
+#include "app_proxy/watched_zip_target.h"
+
 #include "utils/app_error.h"
 #include "utils/log.h"
 
@@ -109,7 +111,8 @@ void setAttributes(zip_t *za, zip_uint64_t index, const Entry &e)
 } // namespace
 
 void AppArchive::zip(const QString &folderPath, const QString &zipPath, const Progress &progress,
-                     const Cancelled &cancelled, const QList<Graft> &grafts)
+                     const Cancelled &cancelled, const QList<Graft> &grafts,
+                     const std::function<void(qint64 bytes)> &settled)
 {
     qCDebug(lcArchive).noquote() << "zip " + folderPath + " =>" + zipPath;
     const QDir root(folderPath);
@@ -123,8 +126,25 @@ void AppArchive::zip(const QString &folderPath, const QString &zipPath, const Pr
     walk(root.absolutePath(), QString(), graftMap, entries, total);
 
     int code = 0;
-    // libzip writes into a temporary file beside the target and renames it only on success.
-    ZipPtr za(zip_open(QFile::encodeName(zipPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code));
+    std::unique_ptr<WatchedZipTarget> watched; // outlives the archive that calls it
+    ZipPtr za;
+    if (settled) {
+        watched = std::make_unique<WatchedZipTarget>(zipPath, settled);
+        zip_error_t error;
+        zip_error_init(&error);
+        zip_source_t *target = watched->makeSource(&error);
+        if (target)
+            za.reset(zip_open_from_source(target, ZIP_CREATE | ZIP_TRUNCATE, &error));
+        if (target && !za)
+            zip_source_free(target);
+        const QString cause = QString::fromUtf8(zip_error_strerror(&error));
+        zip_error_fini(&error);
+        if (!za)
+            throw AppError(QStringLiteral("无法创建压缩包 %1: %2").arg(zipPath, cause));
+    } else {
+        // libzip writes into a temporary file beside the target and renames it only on success.
+        za.reset(zip_open(QFile::encodeName(zipPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code));
+    }
     if (!za)
         throw AppError(QStringLiteral("无法创建压缩包 %1: %2").arg(zipPath, openError(code)));
 

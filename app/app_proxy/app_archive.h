@@ -47,8 +47,11 @@ public:
     // links are left out. An existing archive is replaced only when the new one is complete; a
     // failed or cancelled run leaves no partial file (libzip's temporary file beside `zipPath`
     // stays only when the process is killed).
+    // With `settled`, the archive is written in place at `zipPath` (a failed run removes it) and
+    // `settled(n)` tells, while it is written, that its first n bytes are final.
     static void zip(const QString &folderPath, const QString &zipPath, const Progress &progress = {},
-                    const Cancelled &cancelled = {}, const QList<Graft> &grafts = {});
+                    const Cancelled &cancelled = {}, const QList<Graft> &grafts = {},
+                    const std::function<void(qint64 bytes)> &settled = {});
 
     // Checks the whole archive first and refuses it (touching nothing) when it is not a zip, has
     // more entries than the limit, an entry name is absolute or climbs out of the folder, an entry

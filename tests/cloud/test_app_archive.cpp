@@ -167,6 +167,41 @@ private slots:
         QVERIFY(listArchive(path("out.zip")).size() > 3);
     }
 
+    // Written in place with `settled`: every prefix called final is the final archive's prefix,
+    // the last call covers the whole file, and the archive is the same as one written the usual way.
+    void settledPrefixesNeverChange()
+    {
+        const QString root = stage();
+        for (int i = 0; i < 4; ++i)
+            writeFile(root + QStringLiteral("/backup/files/p%1.bin").arg(i), noise(300000, quint32(i + 7)));
+        const QString zipPath = path("watched.zip");
+        QList<QByteArray> prefixes;
+        AppArchive::zip(root, zipPath, {}, {}, {}, [&](qint64 bytes) {
+            QFile f(zipPath);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            prefixes << f.read(bytes);
+        });
+        const QByteArray final = [&] {
+            QFile f(zipPath);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        QVERIFY(prefixes.size() > 4); // settled entry by entry, not only at the end
+        QCOMPARE(prefixes.last().size(), final.size());
+        for (const QByteArray &prefix : std::as_const(prefixes))
+            QVERIFY(final.startsWith(prefix));
+        AppArchive::zip(root, path("usual.zip"));
+        AppArchive::unzip(zipPath, path("a"));
+        AppArchive::unzip(path("usual.zip"), path("b"));
+        QCOMPARE(treeContents(path("a")), treeContents(path("b")));
+        QCOMPARE(QFile::permissions(zipPath) & 0x0077, QFileDevice::Permissions()); // owner only
+
+        // A failed run leaves nothing in place.
+        bool stop = false;
+        QVERIFY_THROWS_EXCEPTION(std::exception, AppArchive::zip(root, path("cut.zip"), [&](qint64 done, qint64) { stop = done > 0; },
+                                                                 [&] { return stop; }, {}, [](qint64) {}));
+        QVERIFY(!QFileInfo::exists(path("cut.zip")));
+    }
+
     void cancelledZipLeavesNoFile()
     {
         const QString root = path("big");

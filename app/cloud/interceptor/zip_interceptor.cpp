@@ -4,7 +4,7 @@
 #include "app_proxy/app_path.h"
 #include "cloud/fault_point.h"
 #include "crypto/diary_encryption.h"
-#include "crypto/sealed_stream.h"
+#include "crypto/sealing_follower.h"
 #include "utils/log.h"
 
 #include <QDir>
@@ -69,31 +69,32 @@ QFuture<InterceptorResp> ZipInterceptor::process(const AssetItem &item, std::sha
         if (!QDir().mkpath(buildDir))
             throw AppError(QStringLiteral("无法创建文件夹 %1").arg(buildDir));
         const QString built = buildDir + QLatin1Char('/') + QFileInfo(zipPath).fileName();
-        AppArchive::zip(
-            folder, built,
-            [control](qint64 done, qint64 total) {
-                control->setProgress(done, total);
-                FaultPoint::hit("zip-progress");
-            },
-            [control] { return control->isCancelled(); }, {{pictures, assets}});
-        // A copy of the whole diary: for the owner only.
-        if (!QFile::setPermissions(built, kOwnerOnly))
-            throw AppError(QStringLiteral("无法设置 %1 的权限").arg(built));
+        const auto progress = [control](qint64 done, qint64 total) {
+            control->setProgress(done, total);
+            FaultPoint::hit("zip-progress");
+        };
+        const auto cancelled = [control] { return control->isCancelled(); };
         const DiaryEncryption::State encryption = DiaryEncryption::state();
         if (encryption.enabled) {
             // Only the sealed archive leaves the working folder; its header carries the passphrase
-            // wrap, so it opens on any machine with the passphrase.
+            // wrap, so it opens on any machine with the passphrase. It is sealed on a second thread
+            // while libzip writes, as far as the archive has settled.
             const KeyPtr key = DiaryEncryption::diaryKey();
-            control->setStep(QStringLiteral("正在加密"));
-            SealedFile::seal(
-                built, zipPath, *key, encryption.wrap,
-                [control](qint64 done, qint64 total) { control->setProgress(done, total); },
-                [control] {
+            {
+                SealingFollower sealer(built, zipPath, key, encryption.wrap, [control] {
                     control->throwIfCancelled();
                     FaultPoint::hit("seal-progress");
                 });
+                AppArchive::zip(folder, built, progress, cancelled, {{pictures, assets}},
+                                [&sealer](qint64 bytes) { sealer.settled(bytes); });
+                sealer.finish();
+            }
             qCDebug(lcBackup) << "archive sealed with key" << key->id();
         } else {
+            AppArchive::zip(folder, built, progress, cancelled, {{pictures, assets}});
+            // A copy of the whole diary: for the owner only.
+            if (!QFile::setPermissions(built, kOwnerOnly))
+                throw AppError(QStringLiteral("无法设置 %1 的权限").arg(built));
             moveIntoPlace(built, zipPath, *control);
         }
         QFile::remove(built);
