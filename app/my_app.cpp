@@ -2,6 +2,7 @@
 
 #include "provider/app_providers.h"
 #include "widget/cloud/auto_sync.h"
+#include "widget/cloud/passphrase_asker.h"
 #include "widget/corner_ribbon.h"
 #include "widget/home_page.h"
 #include "widget/theme.h"
@@ -31,7 +32,11 @@ MyApp::MyApp(QWidget *parent) : QWidget(parent)
     new UnsavedCloseGuard(window());
     // For the whole session, whichever page is shown; the card shares its sync service.
     m_autoSync = new AutoSync(&AppProviders::of(this)->sync(), this);
+    // Work on any thread that needs the passphrase (an encrypted sync or archive) asks over this window.
+    m_asker = std::make_unique<PassphraseAsker>(this);
 }
+
+MyApp::~MyApp() = default;
 
 void MyApp::resizeEvent(QResizeEvent *event)
 {

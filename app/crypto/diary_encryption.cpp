@@ -31,7 +31,8 @@ void write(const QJsonObject &o)
         throw AppError(QStringLiteral("无法写入 %1: %2").arg(path, f.errorString()));
     f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const QByteArray bytes = QJsonDocument(o).toJson();
-    if (f.write(bytes) != bytes.size() || !f.commit())
+    // commit() alone says nothing of the last buffered bytes: on a full disk it keeps an empty file.
+    if (f.write(bytes) != bytes.size() || !f.flush() || !f.commit())
         throw AppError(QStringLiteral("无法写入 %1: %2").arg(path, f.errorString()));
 }
 

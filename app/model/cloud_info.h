@@ -5,7 +5,8 @@
 
 // The description of one card of the cloud page.
 struct CloudInfo {
-    enum Type { Local = 1, WebDav = 2 };
+    // Encryption heads the encryption card, which is no backup cell (not in cards()).
+    enum Type { Local = 1, WebDav = 2, Encryption = 3 };
     int type = Local;
     QString title;
     QString iconPath;

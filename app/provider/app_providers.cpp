@@ -1,5 +1,6 @@
 #include "provider/app_providers.h"
 
+#include "crypto/encryption_service.h"
 #include "provider/setting_provider.h"
 #include "provider/user_provider.h"
 #include "sync/sync_service.h"
@@ -56,4 +57,11 @@ SyncService &AppProviders::sync()
     if (!m_sync)
         m_sync = new SyncService(this);
     return *m_sync;
+}
+
+EncryptionService &AppProviders::encryption()
+{
+    if (!m_encryption)
+        m_encryption = new EncryptionService(this);
+    return *m_encryption;
 }

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <memory>
 
+class EncryptionService;
 class NoteProvider;
 class SettingProvider;
 class SyncService;
@@ -28,6 +29,9 @@ public:
     // The diary's one sync, shared by the cloud card and automatic sync, so that each sees the
     // other's run.
     SyncService &sync();
+    // Turning the diary's encryption on and off: one for the app, so a change still running shows
+    // on a cloud page built again after it started.
+    EncryptionService &encryption();
 
 private:
     NoteProvider *m_note = nullptr;
@@ -35,6 +39,7 @@ private:
     SettingProvider *m_setting = nullptr;
     UIProvider *m_ui = nullptr;
     SyncService *m_sync = nullptr;
+    EncryptionService *m_encryption = nullptr;
 };
 
 // Held at the root only; no page reads them.

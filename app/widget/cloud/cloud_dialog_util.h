@@ -16,8 +16,10 @@ class CloudDialogUtil {
 public:
     // "恢复" / "恢复会覆盖当前数据，确定恢复？" with "取消" and "确定"; true only for "确定". Does not block.
     static QFuture<bool> showConfirmRestoreDialog(QWidget *parent);
+    // "关闭加密": new backups and the sync go unencrypted; "取消" is the default.
+    static QFuture<bool> showConfirmTurnOffEncryption(QWidget *parent);
 
-    // When set, answers instead of showing the confirmation (tests).
+    // When set, answers instead of showing either confirmation (tests).
     static std::function<bool()> confirmAnswer;
 
     // Tries an account against its server; fails with the reason in words.

@@ -1,8 +1,10 @@
 #include "widget/cloud/cloud_widget.h"
 
 #include "model/cloud_info.h"
+#include "provider/app_providers.h"
 #include "widget/cloud/cloud_item_route_widget.h"
 #include "widget/cloud/cloud_webdav_item_widget.h"
+#include "widget/cloud/encryption_card.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -46,8 +48,17 @@ CloudWidget::CloudWidget(QWidget *parent) : QWidget(parent)
     m_grid->setAutoFillBackground(false);
     scroll->setWidget(m_grid);
     layout->addWidget(scroll, 1);
-    for (const CloudInfo &info : CloudInfo::cards())
+    for (const CloudInfo &info : CloudInfo::cards()) {
         m_cells.append(new CloudItemRouteWidget(info, m_grid));
+        m_gridCells.append(m_cells.last());
+    }
+    // A cell like the others, with the same room for the card's shadow.
+    auto *encryptionCell = new QWidget(m_grid);
+    auto *encryptionLayout = new QVBoxLayout(encryptionCell);
+    encryptionLayout->setContentsMargins(2, 2, 2, 2);
+    m_encryption = new EncryptionCard(&AppProviders::of(this)->encryption(), encryptionCell);
+    encryptionLayout->addWidget(m_encryption);
+    m_gridCells.append(encryptionCell);
     // Resizes of the grid, and size changes of the cards inside it (they post a layout request
     // to the grid, which has no layout of its own).
     m_grid->installEventFilter(this);
@@ -58,6 +69,7 @@ void CloudWidget::showStoredAccounts()
     for (CloudItemRouteWidget *cell : std::as_const(m_cells))
         if (auto *webdav = qobject_cast<CloudWebdavItemWidget *>(cell->card()))
             webdav->buildCloudInfo();
+    m_encryption->showState();
 }
 
 bool CloudWidget::eventFilter(QObject *watched, QEvent *event)
@@ -79,15 +91,15 @@ void CloudWidget::layoutGrid()
     const int cellWidth = (width - (columns - 1) * kGap) / columns;
     const int shapeHeight = cellWidth * kCellHeight / kMaxCellWidth;
     int top = 0;
-    for (int first = 0; first < m_cells.size(); first += columns) {
+    for (int first = 0; first < m_gridCells.size(); first += columns) {
         int rowHeight = shapeHeight;
-        for (int i = first; i < qMin(first + columns, int(m_cells.size())); ++i) {
-            QWidget *cell = m_cells[i];
+        for (int i = first; i < qMin(first + columns, int(m_gridCells.size())); ++i) {
+            QWidget *cell = m_gridCells[i];
             rowHeight = qMax(rowHeight, cell->hasHeightForWidth() ? cell->heightForWidth(cellWidth)
                                                                   : cell->sizeHint().height());
         }
-        for (int i = first; i < qMin(first + columns, int(m_cells.size())); ++i)
-            m_cells[i]->setGeometry((i - first) * (cellWidth + kGap), top, cellWidth, rowHeight);
+        for (int i = first; i < qMin(first + columns, int(m_gridCells.size())); ++i)
+            m_gridCells[i]->setGeometry((i - first) * (cellWidth + kGap), top, cellWidth, rowHeight);
         top += rowHeight + kGap;
     }
     m_grid->setMinimumHeight(qMax(0, top - kGap));

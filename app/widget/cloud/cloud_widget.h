@@ -4,15 +4,18 @@
 #include <QWidget>
 
 class CloudItemRouteWidget;
+class EncryptionCard;
 
-// The cloud page: "云中心" over a grid of the local and the WebDAV card.
+// The cloud page: "云中心" over a grid of the local and the WebDAV card, then the encryption card.
 class CloudWidget : public QWidget {
     Q_OBJECT
 public:
     explicit CloudWidget(QWidget *parent = nullptr);
 
+    // The backup cells (local, WebDAV).
     QList<CloudItemRouteWidget *> cells() const { return m_cells; }
-    // Shown again: the cards show the accounts stored now.
+    EncryptionCard *encryptionCard() const { return m_encryption; }
+    // Shown again: the cards show the accounts and the encryption stored now.
     void showStoredAccounts();
 
 protected:
@@ -24,4 +27,6 @@ private:
     QWidget *m_grid;
     bool m_laying = false;
     QList<CloudItemRouteWidget *> m_cells;
+    EncryptionCard *m_encryption;
+    QList<QWidget *> m_gridCells; // every cell of the grid, in order
 };
