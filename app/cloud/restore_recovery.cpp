@@ -62,7 +62,7 @@ void RestoreRecovery::writeMarker(const QString &diaryDir, const Marker &marker)
     o.insert(QStringLiteral("pictures"), marker.hasPictures);
     const QByteArray text = QJsonDocument(o).toJson(QJsonDocument::Compact);
     QSaveFile file(path); // synced before it is renamed into place
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.flush() || !file.commit())
         throw AppError(QStringLiteral("无法写入 %1: %2").arg(path, file.errorString()));
     syncFolder(QFileInfo(path).absolutePath());
 }

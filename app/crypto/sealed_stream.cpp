@@ -224,7 +224,7 @@ void seal(const QString &plain, const QString &target, const SecretKey &key, con
     if (in.error() != QFileDevice::NoError)
         throw AppError(QStringLiteral("无法读取 %1: %2").arg(plain, in.errorString()));
     writer.finish();
-    if (!out.commit())
+    if (!out.flush() || !out.commit())
         throw AppError(QStringLiteral("无法写入 %1: %2").arg(target, out.errorString()));
 }
 
@@ -250,7 +250,7 @@ void open(const QString &sealed, const QString &plain, const SecretKey &key, con
         if (progress)
             progress(in.pos(), total);
     }
-    if (!out.commit())
+    if (!out.flush() || !out.commit())
         throw AppError(QStringLiteral("无法写入 %1: %2").arg(plain, out.errorString()));
 }
 

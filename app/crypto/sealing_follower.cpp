@@ -110,7 +110,7 @@ void SealingFollower::run()
                 break;
         }
         writer.finish();
-        if (!out.commit())
+        if (!out.flush() || !out.commit())
             throw AppError(QStringLiteral("无法写入 %1: %2").arg(m_target, out.errorString()));
         m_committed = true;
     } catch (...) {

@@ -42,7 +42,8 @@ void write(QSaveFile &f, const char *data, qint64 size)
 
 void commit(QSaveFile &f)
 {
-    if (!f.commit())
+    // commit() alone may keep a short file on a full disk: the last buffered bytes are flushed first.
+    if (!f.flush() || !f.commit())
         fail(QStringLiteral("无法写入 %1: %2").arg(f.fileName(), f.errorString()));
 }
 

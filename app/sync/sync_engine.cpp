@@ -278,7 +278,7 @@ struct SyncEngine::Impl {
                 throw AppError(QStringLiteral("无法写入 %1: %2").arg(plain, out.errorString()));
             for (const sync_store::Outgoing &o : batch)
                 out.write(o.revision.toJsonLine());
-            if (!out.commit())
+            if (!out.flush() || !out.commit())
                 throw AppError(QStringLiteral("无法写入 %1: %2").arg(plain, out.errorString()));
         }
         SyncCodec::encodeFile(plain, encoded, SyncCodec::Kind::Batch, key.get());
@@ -357,7 +357,7 @@ struct SyncEngine::Impl {
         const QString file = work(QStringLiteral("out.key"));
         {
             QSaveFile out(file);
-            if (!out.open(QIODevice::WriteOnly) || out.write(wrap.toJson()) < 0 || !out.commit())
+            if (!out.open(QIODevice::WriteOnly) || out.write(wrap.toJson()) < 0 || !out.flush() || !out.commit())
                 throw AppError(QStringLiteral("无法写入 %1: %2").arg(file, out.errorString()));
         }
         awaitFuture(e.m_client.makeFolder(kRoot));
