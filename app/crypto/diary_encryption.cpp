@@ -149,7 +149,7 @@ QFuture<void> DiaryEncryption::ensureLoaded()
             else if (!secret.isEmpty())
                 qCWarning(lcSettings) << "the keyring holds another key for this diary";
         })
-        .onFailed([](const QException &e) {
+        .onFailed([](const std::exception &e) {
             qCWarning(lcSettings).noquote() << "keyring read failed:" << e.what();
         });
 }
@@ -173,7 +173,7 @@ QFuture<void> DiaryEncryption::storeUnsavedKey()
     }
     if (!key)
         return QtFuture::makeReadyFuture();
-    return storeInKeyring(key).onFailed([](const QException &e) {
+    return storeInKeyring(key).onFailed([](const std::exception &e) {
         qCWarning(lcSettings).noquote() << "keyring write failed:" << e.what();
     });
 }

@@ -117,7 +117,7 @@ QFuture<void> EncryptionService::turnOn(const QString &passphrase)
                     DiaryEncryption::saveEnabled(*s.wrap);
                     DiaryEncryption::remember(s.key);
                     qCDebug(lcSettings).noquote() << "encryption on, key" << s.key->id();
-                    return DiaryEncryption::storeInKeyring(s.key).onFailed([](const QException &e) {
+                    return DiaryEncryption::storeInKeyring(s.key).onFailed([](const std::exception &e) {
                         qCWarning(lcSettings).noquote() << "keyring write failed:" << e.what();
                     });
                 }).unwrap();
@@ -163,7 +163,7 @@ QFuture<void> EncryptionService::turnOff()
     }
     DiaryEncryption::forgetAll();
     qCDebug(lcSettings) << "encryption off";
-    return track(DiaryEncryption::removeFromKeyring().onFailed([](const QException &e) {
+    return track(DiaryEncryption::removeFromKeyring().onFailed([](const std::exception &e) {
         qCWarning(lcSettings).noquote() << "keyring remove failed:" << e.what();
     }));
 }
