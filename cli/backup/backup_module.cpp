@@ -39,14 +39,14 @@ void keepUnlockedKey() { awaitFuture(DiaryEncryption::storeUnsavedKey()); }
 
 extern "C" int tavelle_cli_backup_run(const CliArgs &args, CliSession &session)
 {
-    // The encryption key lives in the keyring; it is read only while encryption is on (or when a
-    // key was unlocked), so these commands touch the keyring no more than before otherwise.
+    // The encryption key lives in the keyring: read only while encryption is on, written only when
+    // a key was unlocked, so with encryption off these commands touch it no more than before.
     if (auto *platform = dynamic_cast<CliPlatform *>(&Platform::instance()))
         platform->useCredentials(std::make_unique<KeychainCredentialStore>());
     PassphraseInput::installStdinAsker();
     if (args.command == QLatin1String("encryption"))
         return runEncryptionCommand(args, session);
-    awaitFuture(DiaryEncryption::ensureLoaded());
+    // The backup and sync services read the keyring themselves before they need the key.
     int rc = 0;
     try {
         rc = dispatch(args, session);
