@@ -21,6 +21,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -712,8 +713,11 @@ private slots:
             QCOMPARE(entriesOf(home() + "/.work"), QStringList());
         }
         qInfo("%d of %d runs cut off while working", cut, trials);
-        for (const QString &name : entriesOf(out))
+        // Nothing but whole sealed archives in the chosen folder: no part of a cut-off one.
+        for (const QString &name : entriesOf(out)) {
+            QVERIFY2(QRegularExpression(R"(^\d{4}-\d\d-\d\d-\d\d-\d\d-backup\.zip$)").match(name).hasMatch(), qPrintable(name));
             QVERIFY2(readFile(out + '/' + name).startsWith("TVCRYPT1"), qPrintable(name));
+        }
         QVERIFY(ok(home(), QStringList{"restore", archive}) != "failed");
         QCOMPARE(notesOf(home()), backedUp);
         QCOMPARE(entriesOf(home() + "/.work"), QStringList());
