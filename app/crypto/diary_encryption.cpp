@@ -149,8 +149,11 @@ QFuture<void> DiaryEncryption::ensureLoaded()
             else if (!secret.isEmpty())
                 qCWarning(lcSettings) << "the keyring holds another key for this diary";
         })
-        .onFailed([](const std::exception &e) {
+        .onFailed([folder](const std::exception &e) {
+            // Asked once per run: the passphrase covers for a keyring that cannot answer.
             qCWarning(lcSettings).noquote() << "keyring read failed:" << e.what();
+            QMutexLocker lock(&mutex);
+            loadedFor = folder;
         });
 }
 
