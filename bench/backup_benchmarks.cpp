@@ -1,7 +1,9 @@
 // "backup/ours" beside "backup/zip_r_6_n" (zip -r -6 with the pictures stored, -n), "restore/ours"
-// beside "restore/unzip_sqlite3", on the same diary and the same archive in the same run. Each row
-// makes the archive it needs, so any order works (--benchmark_enable_random_interleaving). Only real time compares: the baselines run in
-// child processes, whose CPU the process CPU time does not count.
+// beside "restore/unzip_sqlite3", on the same diary and the same archive in the same run; the
+// "encrypted" rows do the same with the diary's encryption on, against "ours"; "key/derive" is the
+// passphrase's Argon2id, paid once per session. Each row makes the archive it needs and sets the
+// encryption it runs under, so any order works (--benchmark_enable_random_interleaving). Only real
+// time compares: the baselines run in child processes, whose CPU the process CPU time does not count.
 #include "backup_benchmarks.h"
 
 #include "bench_diary.h"
@@ -10,6 +12,8 @@
 #include "app_proxy/app_archive.h"
 #include "app_proxy/app_path.h"
 #include "cloud/backup_service.h"
+#include "crypto/diary_encryption.h"
+#include "crypto/key_wrap.h"
 #include "dao/app_db.h"
 #include "model/json_field.h"
 #include "utils/await.h"
@@ -51,7 +55,35 @@ void writePictures(const QString &folder)
 struct Setup {
     QTemporaryDir out;
     QString archive;
+    QString sealed;
 };
+
+const QString kPassphrase = QStringLiteral("bench passphrase 4711");
+
+// One key wrapped once (the Argon2id is not part of any backup row), held in memory as after the
+// session's first unlock, so no row asks for a passphrase or reads the keyring.
+struct Encryption {
+    KeyPtr key = SecretKey::random();
+    KeyWrap wrap = KeyWrap::create(*key, kPassphrase, 0);
+};
+
+const Encryption &encryption()
+{
+    static const Encryption e;
+    return e;
+}
+
+// The bench diary's encryption state: encryption.json written and the key held, or neither.
+void useEncryption(bool on)
+{
+    if (on) {
+        DiaryEncryption::saveEnabled(encryption().wrap);
+        DiaryEncryption::remember(encryption().key);
+    } else {
+        DiaryEncryption::saveDisabled({});
+        DiaryEncryption::forgetAll();
+    }
+}
 
 Setup &setup()
 {
@@ -64,14 +96,35 @@ Setup &setup()
     return *s;
 }
 
+// Sealed archives go to a folder of their own: an archive's name is its minute, so in one folder
+// a sealed backup would replace the plain one the other rows read.
+QString sealedFolder(Setup &s)
+{
+    const QString folder = s.out.filePath(QStringLiteral("sealed"));
+    QDir().mkpath(folder);
+    return folder;
+}
+
 // Our archive of the bench diary, made once for the rows that read it.
 const QString &archive(Setup &s)
 {
     if (s.archive.isEmpty()) {
+        useEncryption(false);
         BackupService service;
         s.archive = awaitFuture(service.backupTo(s.out.path()));
     }
     return s.archive;
+}
+
+// The same, sealed; leaves encryption on.
+const QString &sealedArchive(Setup &s)
+{
+    useEncryption(true);
+    if (s.sealed.isEmpty()) {
+        BackupService service;
+        s.sealed = awaitFuture(service.backupTo(sealedFolder(s)));
+    }
+    return s.sealed;
 }
 
 void run(benchmark::State &state, const QString &program, const QStringList &args, const QString &dir = {})
@@ -86,10 +139,23 @@ void run(benchmark::State &state, const QString &program, const QStringList &arg
 void backupOurs(benchmark::State &state)
 {
     Setup &s = setup();
+    useEncryption(false);
     for (auto _ : state) {
         BackupService service;
         s.archive = awaitFuture(service.backupTo(s.out.path()));
     }
+}
+
+void backupEncrypted(benchmark::State &state)
+{
+    Setup &s = setup();
+    useEncryption(true);
+    const QString folder = sealedFolder(s);
+    for (auto _ : state) {
+        BackupService service;
+        s.sealed = awaitFuture(service.backupTo(folder));
+    }
+    useEncryption(false);
 }
 
 // The same content (data.json and the pictures, unpacked from our archive) packed by the stock
@@ -114,10 +180,30 @@ void restoreOurs(benchmark::State &state)
 {
     Setup &s = setup();
     const QString file = archive(s);
+    useEncryption(false);
     for (auto _ : state) {
         BackupService service;
         awaitFuture(service.restore(file));
     }
+}
+
+void restoreEncrypted(benchmark::State &state)
+{
+    Setup &s = setup();
+    const QString file = sealedArchive(s);
+    for (auto _ : state) {
+        BackupService service;
+        awaitFuture(service.restore(file));
+    }
+    useEncryption(false);
+}
+
+// The per-session cost: the passphrase turned into the wrapping key and the data key opened.
+void keyDerive(benchmark::State &state)
+{
+    const Encryption &e = encryption();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(e.wrap.open(kPassphrase));
 }
 
 struct Row {
@@ -173,15 +259,20 @@ void registerBackupBenchmarks()
     const std::pair<const char *, Fn> entries[] = {
         {"backup/ours", backupOurs},
         {"backup/zip_r_6_n", backupZip},
+        {"backup/encrypted", backupEncrypted},
         {"restore/ours", restoreOurs},
         {"restore/unzip_sqlite3", restoreUnzipSqlite},
+        {"restore/encrypted", restoreEncrypted},
+        {"key/derive", keyDerive},
     };
-    for (const auto &[name, fn] : entries)
-        benchmark::RegisterBenchmark(name, fn)
-            ->Arg(kNotes)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime()
-            ->Iterations(1)
-            ->Repetitions(3)
-            ->DisplayAggregatesOnly(true);
+    for (const auto &[name, fn] : entries) {
+        auto *b = benchmark::RegisterBenchmark(name, fn)
+                      ->Unit(benchmark::kMillisecond)
+                      ->UseRealTime()
+                      ->Iterations(1)
+                      ->Repetitions(3)
+                      ->DisplayAggregatesOnly(true);
+        if (fn != keyDerive) // the derivation does not depend on the diary
+            b->Arg(kNotes);
+    }
 }

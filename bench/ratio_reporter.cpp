@@ -50,6 +50,8 @@ void RatioReporter::ReportRuns(const std::vector<Run> &runs)
         const Times times{run.GetAdjustedRealTime() / unit, run.GetAdjustedCPUTime() / unit};
         if (side == "ours") {
             pair.ours = times;
+        } else if (side == "encrypted") {
+            pair.encrypted = times;
         } else {
             pair.baseline = times;
             pair.baselineName = side;
@@ -63,14 +65,19 @@ void RatioReporter::Finalize()
     std::ostream &out = GetOutputStream();
     out << "\n| operation | N | baseline | ours real | baseline real | ratio real | ours CPU | baseline CPU | "
            "ratio CPU |\n|---|---:|---|---:|---:|---:|---:|---:|---:|\n";
+    const auto row = [&out](const std::string &op, const std::string &n, const std::string &baselineName,
+                             const Times &ours, const Times &baseline) {
+        if (ours.real < 0 || baseline.real <= 0 || baseline.cpu <= 0)
+            return;
+        out << "| " << op << " | " << n << " | " << baselineName << " | " << formatSeconds(ours.real) << " | "
+            << formatSeconds(baseline.real) << " | " << formatRatio(ours.real / baseline.real) << " | "
+            << formatSeconds(ours.cpu) << " | " << formatSeconds(baseline.cpu) << " | "
+            << formatRatio(ours.cpu / baseline.cpu) << " |\n";
+    };
     for (const auto &key : m_order) {
         const Pair &p = m_pairs[key];
-        if (p.ours.real < 0 || p.baseline.real <= 0 || p.baseline.cpu <= 0)
-            continue;
-        out << "| " << key.first << " | " << key.second << " | " << p.baselineName << " | "
-            << formatSeconds(p.ours.real) << " | " << formatSeconds(p.baseline.real) << " | "
-            << formatRatio(p.ours.real / p.baseline.real) << " | " << formatSeconds(p.ours.cpu) << " | "
-            << formatSeconds(p.baseline.cpu) << " | " << formatRatio(p.ours.cpu / p.baseline.cpu) << " |\n";
+        row(key.first, key.second, p.baselineName, p.ours, p.baseline);
+        row(key.first + " encrypted", key.second, "ours", p.encrypted, p.ours);
     }
     out.flush();
     ConsoleReporter::Finalize();

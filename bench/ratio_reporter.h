@@ -9,7 +9,8 @@
 
 // The console report followed by one table that sets each "op/ours" beside its baseline
 // "op/<baseline>" of the same note count, with the ratios ours / baseline of the real time and
-// of the process CPU time. With repetitions the median stands for each benchmark.
+// of the process CPU time; an "op/encrypted" row is set beside "op/ours" the same way. With
+// repetitions the median stands for each benchmark.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     explicit RatioReporter(OutputOptions options) : ConsoleReporter(options) {}
@@ -25,6 +26,7 @@ private:
         std::string baselineName;
         Times ours;
         Times baseline;
+        Times encrypted;
     };
     // Keyed by (operation, note count) in the order first seen.
     std::map<std::pair<std::string, std::string>, Pair> m_pairs;
