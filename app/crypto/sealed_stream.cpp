@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QtEndian>
 #include <sodium.h>
 
@@ -235,9 +236,11 @@ void open(const QString &sealed, const QString &plain, const SecretKey &key, con
     if (!in.open(QIODevice::ReadOnly))
         throw AppError(QStringLiteral("无法读取 %1: %2").arg(sealed, in.errorString()));
     const SealedHeader header = SealedHeader::read(in);
-    // A plain file that is not whole is worse than none: it is removed on any failure.
-    QSaveFile out(plain);
-    if (!out.open(QIODevice::WriteOnly))
+    // A working copy, not kept: written in place (nothing synced to disk), and a plain file that is
+    // not whole is worse than none, so it is removed on any failure.
+    QFile out(plain);
+    auto removeOnFailure = qScopeGuard([&out] { out.remove(); });
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw AppError(QStringLiteral("无法写入 %1: %2").arg(plain, out.errorString()));
     out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     SealedReader reader(in, key, header);
@@ -250,8 +253,10 @@ void open(const QString &sealed, const QString &plain, const SecretKey &key, con
         if (progress)
             progress(in.pos(), total);
     }
-    if (!out.flush() || !out.commit())
+    if (!out.flush())
         throw AppError(QStringLiteral("无法写入 %1: %2").arg(plain, out.errorString()));
+    out.close();
+    removeOnFailure.dismiss();
 }
 
 } // namespace SealedFile

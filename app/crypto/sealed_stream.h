@@ -76,7 +76,7 @@ SealedHeader header(const QString &path);
 // Writes `plain` sealed to `target` (written whole or not at all).
 void seal(const QString &plain, const QString &target, const SecretKey &key, const std::optional<KeyWrap> &wrap,
           const Progress &progress = {}, const CancelCheck &checkCancel = {});
-// Writes `sealed` opened to `plain` (removed again on any failure).
+// Writes `sealed` opened to `plain`, a working copy (not synced to disk; removed again on any failure).
 void open(const QString &sealed, const QString &plain, const SecretKey &key, const Progress &progress = {},
           const CancelCheck &checkCancel = {});
 } // namespace SealedFile

@@ -3,9 +3,11 @@
 #include "utils/app_error.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
 #include <cerrno>
 #include <fcntl.h>
+#include <filesystem>
 #include <unistd.h>
 
 namespace {
@@ -65,8 +67,11 @@ void SealingFollower::finish()
 void SealingFollower::run()
 {
     try {
-        QSaveFile out(m_target);
-        if (!out.open(QIODevice::WriteOnly))
+        // Written beside the target under a hidden name and renamed over it when whole, as the
+        // unsealed archive is: the target is never half written.
+        const QFileInfo target(m_target);
+        QTemporaryFile out(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+        if (!out.open())
             throw AppError(QStringLiteral("无法写入 %1: %2").arg(m_target, out.errorString()));
         out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         SealedWriter writer(out, *m_key, m_wrap);
@@ -110,8 +115,14 @@ void SealingFollower::run()
                 break;
         }
         writer.finish();
-        if (!out.flush() || !out.commit())
+        if (!out.flush())
             throw AppError(QStringLiteral("无法写入 %1: %2").arg(m_target, out.errorString()));
+        std::error_code error;
+        std::filesystem::rename(QFile::encodeName(out.fileName()).toStdString(),
+                                QFile::encodeName(m_target).toStdString(), error);
+        if (error)
+            throw AppError(QStringLiteral("无法写入 %1: %2").arg(m_target, QString::fromStdString(error.message())));
+        out.setAutoRemove(false);
         m_committed = true;
     } catch (...) {
         m_error = std::current_exception();
