@@ -377,7 +377,7 @@ private slots:
         QDir().mkpath(a + "/assets/image");
         QByteArray picture(300000, Qt::Uninitialized);
         for (int i = 0; i < picture.size(); ++i)
-            picture[i] = char((i * 7919) >> 3);
+            picture[i] = char((quint32(i) * 7919u) >> 3);
         QFile file(a + "/assets/image/sea.png");
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(picture);
