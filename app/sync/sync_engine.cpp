@@ -18,6 +18,7 @@
 #include <QHash>
 #include <QSaveFile>
 #include <QUuid>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -28,6 +29,14 @@ QString keyPath() { return SyncEngine::kRoot + QStringLiteral("key"); }
 QString partName(const QString &path)
 {
     return path + QLatin1Char('.') + QUuid::createUuid().toString(QUuid::Id128).left(12) + QStringLiteral(".part");
+}
+
+// The last segment of a listed path ("…/log/abc/" → "abc").
+QString lastSegment(QString path)
+{
+    while (path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    return path.section(QLatin1Char('/'), -1);
 }
 
 bool validDevice(const QString &name)
@@ -86,10 +95,7 @@ struct SyncEngine::Impl {
         QStringList out;
         ownThere = false;
         for (const DavResource &r : members) {
-            QString path = r.path;
-            while (path.endsWith(QLatin1Char('/')))
-                path.chop(1);
-            const QString name = path.section(QLatin1Char('/'), -1);
+            const QString name = lastSegment(r.path);
             if (!r.isCollection || !validDevice(name))
                 continue;
             if (name == state.device)
@@ -381,14 +387,8 @@ struct SyncEngine::Impl {
     bool serverHasData()
     {
         const QList<DavResource> logs = awaitFuture(e.m_client.list(kRoot + QStringLiteral("log/"), true));
-        for (const DavResource &r : logs) {
-            QString path = r.path;
-            while (path.endsWith(QLatin1Char('/')))
-                path.chop(1);
-            if (path.section(QLatin1Char('/'), -1) != QLatin1String("log"))
-                return true;
-        }
-        return false;
+        return std::any_of(logs.begin(), logs.end(),
+                           [](const DavResource &r) { return lastSegment(r.path) != QLatin1String("log"); });
     }
 
     // Decides whether this sync is encrypted and with which key. The key record on the server
