@@ -19,6 +19,8 @@ foreach(size 16 22 24 32 48 64 128 256 512)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
           RENAME ${TAVELLE_APP_ID}.png COMPONENT tavelle)
 endforeach()
+# The English catalogue, also compiled into the app library.
+install(FILES ${TAVELLE_QM_FILES} DESTINATION ${TAVELLE_DATADIR}/translations COMPONENT tavelle)
 # The build settings: compiled in as a resource, and installed beside the data so a packager can
 # replace them without rebuilding (the programs read this file over the built-in copy).
 install(FILES ${PROJECT_SOURCE_DIR}/resources/config/app_config.json DESTINATION ${TAVELLE_DATADIR}

@@ -1,8 +1,9 @@
 #include "widget/theme.h"
 
+#include "gui/theme/theme_colors.h"
+
 #include <QApplication>
 #include <QFont>
-#include <QPalette>
 #include <utility>
 
 void Theme::apply()
@@ -21,9 +22,5 @@ void Theme::apply()
     font.setPixelSize(14);
     QApplication::setFont(font);
 
-    QPalette pal = QApplication::palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    pal.setColor(QPalette::Base, Qt::white);
-    pal.setColor(QPalette::Highlight, kPrimary);
-    QApplication::setPalette(pal);
+    Theme::applyPalette();
 }
