@@ -1,5 +1,7 @@
 #include "app_main.h"
 
+#include "gui/language.h"
+
 #include "app_proxy/app_path.h"
 #include "cloud/restore_recovery.h"
 #include "dao/app_db.h"
@@ -16,12 +18,10 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QLibraryInfo>
 #include <QLocale>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTranslator>
 
 namespace {
 std::function<void(QMainWindow &, const QString &)> &presenter()
@@ -35,8 +35,8 @@ std::function<void(QMainWindow &, const QString &)> &presenter()
 bool askInBox(QMainWindow &window, const QString &question)
 {
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Tavelle"), question, QMessageBox::NoButton, &window);
-    QPushButton *quit = box.addButton(QStringLiteral("退出"), QMessageBox::RejectRole);
-    QPushButton *fresh = box.addButton(QStringLiteral("移到一旁并新建日记"), QMessageBox::DestructiveRole);
+    QPushButton *quit = box.addButton(QCoreApplication::translate("AppMain", "退出"), QMessageBox::RejectRole);
+    QPushButton *fresh = box.addButton(QCoreApplication::translate("AppMain", "移到一旁并新建日记"), QMessageBox::DestructiveRole);
     box.setDefaultButton(quit);
     box.exec();
     return box.clickedButton() == fresh;
@@ -62,7 +62,7 @@ QString moveAside(const QString &dbPath)
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     const QString aside = dbPath + QStringLiteral(".damaged-") + stamp;
     if (!QDir().rename(dbPath, aside))
-        throw AppError(QStringLiteral("无法把 %1 移到 %2").arg(dbPath, aside));
+        throw AppError(QCoreApplication::translate("AppMain", "无法把 %1 移到 %2").arg(dbPath, aside));
     for (const QString suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")})
         if (QFileInfo::exists(dbPath + suffix))
             QDir().rename(dbPath + suffix, aside + suffix);
@@ -83,7 +83,7 @@ bool openDatabase(QMainWindow &window, QStringList &notes)
         if (errorFault(error) != Fault::Damaged || !DiaryLock::alone())
             throw;
         const QString path = AppDB::databasePath();
-        const QString question = QStringLiteral("日记数据库 %1 已损坏，无法打开：\n%2\n\nTavelle 没有改动它。"
+        const QString question = QCoreApplication::translate("AppMain", "日记数据库 %1 已损坏，无法打开：\n%2\n\nTavelle 没有改动它。"
                                                 "可以把它移到一旁（保留原文件）并新建一本空的日记，或者退出。")
                                      .arg(path, errorText(error));
         if (!chooser()(window, question))
@@ -91,7 +91,7 @@ bool openDatabase(QMainWindow &window, QStringList &notes)
         const QString aside = moveAside(path);
         qCDebug(lcApp).noquote() << QStringLiteral("damaged database moved = ") + aside;
         awaitFuture(AppDB::instance().open());
-        notes << QStringLiteral("损坏的日记数据库已移到 %1，并新建了一本空的日记").arg(aside);
+        notes << QCoreApplication::translate("AppMain", "损坏的日记数据库已移到 %1，并新建了一本空的日记").arg(aside);
         return true;
     }
 }
@@ -99,28 +99,11 @@ bool openDatabase(QMainWindow &window, QStringList &notes)
 constexpr int kMinimumWidth = 1000;
 constexpr int kMinimumHeight = 620;
 
-// Qt's own dialogs and buttons (file chooser, message boxes) in the user's language.
-void installQtTranslations()
-{
-    static bool installed = false;
-    if (installed || !QCoreApplication::instance())
-        return;
-    installed = true;
-    const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    for (const QString &name : {QStringLiteral("qtbase"), QStringLiteral("qt")}) {
-        auto *translator = new QTranslator(QCoreApplication::instance());
-        if (translator->load(QLocale(), name, QStringLiteral("_"), dir))
-            QCoreApplication::installTranslator(translator);
-        else
-            delete translator;
-    }
-}
-
 void checkPictures(QStringList &notes)
 {
     const QFileInfo pictures(AppPath::getAssetsDir() + QStringLiteral("image"));
     if (pictures.exists() && (!pictures.isDir() || !pictures.isReadable() || !pictures.isExecutable()))
-        notes << QStringLiteral("图片文件夹 %1 无法读取，日记中的图片暂时不会显示；Tavelle 没有改动它")
+        notes << QCoreApplication::translate("AppMain", "图片文件夹 %1 无法读取，日记中的图片暂时不会显示；Tavelle 没有改动它")
                      .arg(pictures.absoluteFilePath());
 }
 } // namespace
@@ -135,34 +118,41 @@ int AppMain::start(QMainWindow &window)
 {
     QString step;
     QStringList notes;
+    // Until the stored choice can be read, what went wrong is said in the system's language.
+    Language::install(Language::Choice::System);
     try {
-        step = QStringLiteral("准备数据目录");
+        step = QCoreApplication::translate("AppMain", "准备数据目录");
         const QString home = Platform::instance().documentsDir();
         // Before anything in the folder is opened or written. Command-line runs may share the
         // diary; the first to open it has it alone until it has settled what a killed one left.
         DiaryLock::acquire(home);
         DevaDiru::instance().setHome(home);
-        step = QStringLiteral("打开日记数据库");
+        step = QCoreApplication::translate("AppMain", "打开日记数据库");
         if (!openDatabase(window, notes)) {
             DiaryLock::release();
             return 1;
         }
-        step = QStringLiteral("完成中断的恢复");
+        step = QCoreApplication::translate("AppMain", "完成中断的恢复");
         if (DiaryLock::alone()) {
             if (const QString repaired = RestoreRecovery::finishInterrupted(home); !repaired.isEmpty())
                 notes << repaired;
         } else if (RestoreRecovery::readMarker(home)) {
             // Settled only alone: the process that has the diary open may be working in it.
-            throw AppError(QStringLiteral("上次被打断的恢复还没有完成，需要独自打开日记才能完成；请先关闭正在使用它的命令行 tavelle"),
+            throw AppError(QCoreApplication::translate("AppMain", "上次被打断的恢复还没有完成，需要独自打开日记才能完成；请先关闭正在使用它的命令行 tavelle"),
                            Fault::InUse);
         }
         DiaryLock::share();
-        step = QStringLiteral("打开设置存储");
+        step = QCoreApplication::translate("AppMain", "打开设置存储");
         awaitFuture(DevaDiru::instance().open());
         notes << DevaDiru::instance().recoveryNotes();
         checkPictures(notes);
-        step = QStringLiteral("显示界面");
-        installQtTranslations();
+        step = QCoreApplication::translate("AppMain", "显示界面");
+        try {
+            Language::install(Language::fromCode(DevaDiru::instance().getLanguage()));
+        } catch (const std::exception &e) {
+            qCDebug(lcApp) << "language unreadable, following the system:" << e.what();
+            Language::install(Language::Choice::System);
+        }
         // Below this the editor would cover the note list.
         window.setMinimumSize(kMinimumWidth, kMinimumHeight);
         window.setCentralWidget(new MyApp(&window));
@@ -172,7 +162,7 @@ int AppMain::start(QMainWindow &window)
         qCDebug(lcApp).noquote() << QStringLiteral("startup failed = %1: %2").arg(step, cause);
         const Fault fault = errorFault(error);
         const QString words = fault == Fault::None ? cause : faultWords(fault) + QStringLiteral("：") + cause;
-        presenter()(window, QStringLiteral("Tavelle 无法启动（%1）：\n%2").arg(step, words));
+        presenter()(window, QCoreApplication::translate("AppMain", "Tavelle 无法启动（%1）：\n%2").arg(step, words));
         BackgroundWork::finish();
         AppDB::instance().close();
         DevaDiru::instance().close();
@@ -180,7 +170,7 @@ int AppMain::start(QMainWindow &window)
         return 1;
     }
     if (!notes.isEmpty())
-        notifier()(window, QStringLiteral("启动时发现并处理了以下问题：\n\n• ") + notes.join(QStringLiteral("\n• ")));
+        notifier()(window, QCoreApplication::translate("AppMain", "启动时发现并处理了以下问题：\n\n• ") + notes.join(QStringLiteral("\n• ")));
     return 0;
 }
 

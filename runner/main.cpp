@@ -1,6 +1,7 @@
 #include "app_main.h"
 #include "command_line.h"
 #include "first_frame.h"
+#include "gui/language.h"
 #include "gui/desktop_platform.h"
 #include "quit_on_signal.h"
 #include "single_instance.h"
@@ -85,6 +86,8 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral(TAVELLE_APP_ID));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/images/ic_logo.png")));
 
+    // What fails before the diary's settings are read is said in the system's language.
+    Language::install(Language::Choice::System);
     auto platform = std::make_unique<DesktopPlatform>(command.home);
     const QString home = platform->documentsDir();
     Platform::install(std::move(platform));
@@ -97,7 +100,7 @@ int main(int argc, char *argv[])
     case SingleInstance::Role::Failed:
         qCDebug(lcApp).noquote() << QStringLiteral("single instance failed = ") + instance.errorText();
         QMessageBox::critical(nullptr, QStringLiteral("Tavelle"),
-                              QStringLiteral("Tavelle 无法启动：\n%1").arg(instance.errorText()));
+                              QCoreApplication::translate("AppMain", "Tavelle 无法启动：\n%1").arg(instance.errorText()));
         return 1;
     case SingleInstance::Role::Primary:
         break;

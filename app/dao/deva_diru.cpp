@@ -233,6 +233,10 @@ void DevaDiru::setFirst() { putSetting(Key::First, BoxValue::boolean(false)); }
 int DevaDiru::getDayGoal() { return int(*setting(Key::DayGoal).toInteger()); }
 void DevaDiru::putDayGoal(int value) { putSetting(Key::DayGoal, BoxValue::integer(value)); }
 
+QString DevaDiru::getLanguage() { return setting(Key::Language).toText().value_or(QString()); }
+void DevaDiru::putLanguage(const QString &code) { putSetting(Key::Language, BoxValue::text(code)); }
+QString DevaDiru::getAppearance() { return setting(Key::Appearance).toText().value_or(QString()); }
+void DevaDiru::putAppearance(const QString &code) { putSetting(Key::Appearance, BoxValue::text(code)); }
 bool DevaDiru::getLaunchReport() { return *setting(Key::LaunchReport).toBool(); }
 void DevaDiru::putLaunchReport(bool enabled) { putSetting(Key::LaunchReport, BoxValue::boolean(enabled)); }
 

@@ -69,6 +69,12 @@ public:
     void putDayGoal(int value);
     bool getLaunchReport();
     void putLaunchReport(bool enabled);
+    // "system", "zh" or "en".
+    QString getLanguage();
+    void putLanguage(const QString &code);
+    // "system", "light" or "dark".
+    QString getAppearance();
+    void putAppearance(const QString &code);
     // Empty while none was stored.
     QString getBackupFolder();
     void putBackupFolder(const QString &folder);

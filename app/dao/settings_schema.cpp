@@ -11,6 +11,23 @@ namespace {
 constexpr qint64 kIntMin = std::numeric_limits<int>::min();
 constexpr qint64 kIntMax = std::numeric_limits<int>::max();
 
+// The value must be one of the words listed, e.g. "system, zh or en".
+template <const char *const *Words, int N>
+QString oneOf(const BoxValue &value)
+{
+    const QString text = value.toText().value_or(QString());
+    QStringList words;
+    for (int i = 0; i < N; ++i) {
+        if (text == QLatin1String(Words[i]))
+            return QString();
+        words << QString::fromLatin1(Words[i]);
+    }
+    const QString last = words.takeLast();
+    return QStringLiteral("must be %1 or %2").arg(words.join(QStringLiteral(", ")), last);
+}
+constexpr const char *kLanguages[] = {"system", "zh", "en"};
+constexpr const char *kAppearances[] = {"system", "light", "dark"};
+
 QString absoluteFolder(const BoxValue &value)
 {
     const QString path = value.toText().value_or(QString());
@@ -39,6 +56,11 @@ const std::vector<Setting> &table()
         // The app syncs with the stored WebDAV account by itself: at start, after edits, every few minutes.
         {Key::AutoSync, "autoSync", Type::Bool, BoxValue::boolean(false), 0, 0, nullptr, true,
          "true/false: sync with the WebDAV account by itself while the app is open"},
+        // Read at start: a change shows after a restart.
+        {Key::Language, "language", Type::Text, BoxValue::text(QStringLiteral("system")), 0, 0,
+         oneOf<kLanguages, 3>, true, "system, zh or en: the app's language (system: English for an English locale)"},
+        {Key::Appearance, "appearance", Type::Text, BoxValue::text(QStringLiteral("system")), 0, 0,
+         oneOf<kAppearances, 3>, true, "system, light or dark: the app's colours (system follows the desktop)"},
     };
     return settings;
 }

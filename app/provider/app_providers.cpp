@@ -1,5 +1,7 @@
 #include "provider/app_providers.h"
 
+#include "gui/theme/appearance.h"
+
 #include "crypto/encryption_service.h"
 #include "provider/setting_provider.h"
 #include "provider/user_provider.h"
@@ -57,6 +59,13 @@ SyncService &AppProviders::sync()
     if (!m_sync)
         m_sync = new SyncService(this);
     return *m_sync;
+}
+
+Appearance &AppProviders::appearance()
+{
+    if (!m_appearance)
+        m_appearance = new Appearance(this);
+    return *m_appearance;
 }
 
 EncryptionService &AppProviders::encryption()

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <memory>
 
+class Appearance;
 class EncryptionService;
 class NoteProvider;
 class SettingProvider;
@@ -32,6 +33,8 @@ public:
     // Turning the diary's encryption on and off: one for the app, so a change still running shows
     // on a cloud page built again after it started.
     EncryptionService &encryption();
+    // The look in force (light, dark or the desktop's), for the settings page and the root.
+    Appearance &appearance();
 
 private:
     NoteProvider *m_note = nullptr;
@@ -40,6 +43,7 @@ private:
     UIProvider *m_ui = nullptr;
     SyncService *m_sync = nullptr;
     EncryptionService *m_encryption = nullptr;
+    Appearance *m_appearance = nullptr;
 };
 
 // Held at the root only; no page reads them.

@@ -3,6 +3,7 @@
 #include "dao/app_db.h"
 #include "dao/deva_diru.h"
 #include "gui/snake_util.h"
+#include "gui/theme/theme_colors.h"
 #include "network/report_util.h"
 #include "provider/user_provider.h"
 #include "support/app_window.h"
@@ -106,6 +107,42 @@ private slots:
         stop();
         start();
         QVERIFY(!openSettings()->launchReportSwitch()->isChecked());
+    }
+
+    // The language shows after a restart (the note says so); the look changes at once, and both hold.
+    void languageAndLookAreStoredAndTheLookChangesAtOnce()
+    {
+        start();
+        SettingWidget *page = openSettings();
+        QVERIFY(page->languageSegment(0)->isChecked()); // nothing stored: the system's
+        QVERIFY(!page->restartNote()->isVisibleTo(page));
+        QTest::mouseClick(page->languageSegment(2), Qt::LeftButton);
+        QCOMPARE(DevaDiru::instance().getLanguage(), QStringLiteral("en"));
+        QVERIFY(page->restartNote()->isVisibleTo(page));
+        QTest::mouseClick(page->languageSegment(0), Qt::LeftButton);
+        QCOMPARE(DevaDiru::instance().getLanguage(), QStringLiteral("system"));
+        QVERIFY(!page->restartNote()->isVisibleTo(page));
+        QTest::mouseClick(page->languageSegment(1), Qt::LeftButton);
+
+        QVERIFY(page->appearanceSegment(2)->isChecked());
+        QVERIFY(!Theme::dark()); // no desktop preference here
+        const QColor lightPage = page->grab().toImage().pixelColor(5, 5);
+        QTest::mouseClick(page->appearanceSegment(1), Qt::LeftButton);
+        QVERIFY(Theme::dark());
+        QCOMPARE(DevaDiru::instance().getAppearance(), QStringLiteral("dark"));
+        QVERIFY(page->grab().toImage().pixelColor(5, 5).lightness() < lightPage.lightness() / 2);
+
+        stop();
+        Theme::setScheme(Theme::Scheme::Light);
+        start();
+        QVERIFY(Theme::dark()); // the stored look comes back before the first page
+        page = openSettings();
+        QVERIFY(page->appearanceSegment(1)->isChecked());
+        QVERIFY(page->languageSegment(1)->isChecked());
+        QVERIFY(!page->restartNote()->isVisibleTo(page)); // started in the language chosen
+        QTest::mouseClick(page->appearanceSegment(0), Qt::LeftButton);
+        QVERIFY(!Theme::dark());
+        QCOMPARE(DevaDiru::instance().getAppearance(), QStringLiteral("light"));
     }
 
     void aboutTakesThePlaceAndTheSettingsEntryComesBack()

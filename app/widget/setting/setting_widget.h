@@ -7,8 +7,8 @@ class QAbstractButton;
 class QButtonGroup;
 class QCheckBox;
 
-// The settings list: the way to the About page, the panel style, signing out and the launch
-// statistics switch.
+// The settings list: the way to the About page, the panel style, the language, the look, signing
+// out and the launch statistics switch.
 class SettingWidget : public QWidget {
     Q_OBJECT
 public:
@@ -16,6 +16,11 @@ public:
 
     // The toggle's segments: "窄侧边栏" (0) and "宽侧边栏" (1).
     QAbstractButton *segment(int value) const;
+    // "跟随系统" (0), "中文" (1), "English" (2); and the note that a change shows after a restart.
+    QAbstractButton *languageSegment(int value) const;
+    QWidget *restartNote() const { return m_restartNote; }
+    // "浅色" (0), "深色" (1), "跟随系统" (2).
+    QAbstractButton *appearanceSegment(int value) const;
     QAbstractButton *aboutButton() const { return m_about; }
     QAbstractButton *signOutButton() const { return m_signOut; }
     QCheckBox *launchReportSwitch() const { return m_launchReport; }
@@ -25,12 +30,21 @@ public:
 private:
     QWidget *buildTitleAndAbout();
     QWidget *buildSwitchLeftPanelStyle();
+    QWidget *buildLanguage();
+    QWidget *buildAppearance();
+    // A white rounded row of exclusive buttons, one per label, ids 0.., in `group`.
+    QWidget *segmentBox(const QStringList &labels, QButtonGroup *&group);
+    // Stores a setting; false (and a message) when it cannot.
+    bool store(const std::function<void()> &write);
     QWidget *buildSignOut();
     QWidget *buildLaunchReport();
 
     std::function<void()> m_aboutCallback;
     QAbstractButton *m_about = nullptr;
     QButtonGroup *m_segments = nullptr;
+    QButtonGroup *m_language = nullptr;
+    QButtonGroup *m_appearance = nullptr;
+    QWidget *m_restartNote = nullptr;
     QAbstractButton *m_signOut = nullptr;
     QCheckBox *m_launchReport = nullptr;
 };
