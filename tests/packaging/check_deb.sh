@@ -17,7 +17,8 @@ deb="${debs[0]}"
 dpkg-deb -c "$deb" | awk '{print $6}' >"$work/files"
 for f in ./usr/bin/daylume_pc ./usr/bin/tavelle "./usr/share/applications/$id.desktop" \
   "./usr/share/metainfo/$id.metainfo.xml" "./usr/share/icons/hicolor/scalable/apps/$id.svg" \
-  "./usr/share/icons/hicolor/48x48/apps/$id.png" ./usr/share/tavelle/app_config.json; do
+  "./usr/share/icons/hicolor/48x48/apps/$id.png" ./usr/share/tavelle/app_config.json \
+  ./usr/share/tavelle/translations/tavelle_en.qm; do
   grep -qxF "$f" "$work/files" || fail "$f is not in the package"
 done
 for name in App TavelleCloud TavelleCore tavelle-cli tavelle-cli-backup; do

@@ -11,7 +11,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 expect=(bin/daylume_pc bin/tavelle "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml"
-  "share/icons/hicolor/scalable/apps/$id.svg" share/tavelle/app_config.json)
+  "share/icons/hicolor/scalable/apps/$id.svg" share/tavelle/app_config.json share/tavelle/translations/tavelle_en.qm)
 for size in 16 22 24 32 48 64 128 256 512; do
   expect+=("share/icons/hicolor/${size}x${size}/apps/$id.png")
 done
