@@ -455,8 +455,15 @@ private slots:
                 break;
             }
             case Type::Text:
-                row("relative path", QStringLiteral("/srv/backups"), QStringLiteral("\"/srv/backups\""),
-                    QStringLiteral("backups"), QStringLiteral("must be an absolute folder path"));
+                if (s.key == SettingsSchema::Key::Language)
+                    row("unknown language", QStringLiteral("en"), QStringLiteral("\"en\""), QStringLiteral("fr"),
+                        QStringLiteral("must be system, zh or en"));
+                else if (s.key == SettingsSchema::Key::Appearance)
+                    row("unknown look", QStringLiteral("dark"), QStringLiteral("\"dark\""), QStringLiteral("Dark"),
+                        QStringLiteral("must be system, light or dark"));
+                else
+                    row("relative path", QStringLiteral("/srv/backups"), QStringLiteral("\"/srv/backups\""),
+                        QStringLiteral("backups"), QStringLiteral("must be an absolute folder path"));
                 break;
             }
         }
