@@ -4,6 +4,7 @@
 #include "dao/app_db.h"
 #include "dao/deva_diru.h"
 #include "dao/note_dao.h"
+#include "gui/theme/theme_colors.h"
 #include "gui/snake_util.h"
 #include "support/fake_platform.h"
 #include "support/fixture_files.h"
@@ -16,6 +17,7 @@
 #include "widget/cloud/cloud_widget.h"
 
 #include <QDateTime>
+#include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <QProgressBar>
@@ -76,6 +78,7 @@ private slots:
     }
     void cleanup()
     {
+        Theme::setScheme(Theme::Scheme::Light);
         page.reset();
         CloudDialogUtil::confirmAnswer = {};
         AppDB::instance().close();
@@ -105,6 +108,54 @@ private slots:
         QCOMPARE(b.left() - a.right() - 1, 20);
         QCOMPARE(page->palette().color(QPalette::Window), QColor(0xFFF7F7F7));
         shot(page.get(), QStringLiteral("cloud_page.png"));
+    }
+
+    // Each part takes the other look's colour when the look changes while the page is open, and
+    // its own again when it changes back.
+    void partsFollowTheLook_data()
+    {
+        QTest::addColumn<QString>("part"); // object name; empty for the page itself
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("roleValue"); // Theme::Role
+        QTest::newRow("page background") << QString() << "window" << int(Theme::Role::Page);
+        QTest::newRow("card subtitle") << "cardDesc" << "text" << int(Theme::Role::TextHint);
+        QTest::newRow("encryption state") << "encryptionState" << "text" << int(Theme::Role::TextHint);
+        QTest::newRow("auto sync box") << "autoSync" << "text" << int(Theme::Role::TextHint);
+        QTest::newRow("sync button") << "sync" << "sheet" << int(Theme::Role::Primary);
+        QTest::newRow("card face") << "encryptionCard" << "drawn" << int(Theme::Role::Surface);
+        QTest::newRow("card icon") << "cardIcon" << "drawn" << int(Theme::Role::TextMuted);
+    }
+    void partsFollowTheLook()
+    {
+        QFETCH(QString, part);
+        QFETCH(QString, how);
+        QFETCH(int, roleValue);
+        const auto role = Theme::Role(roleValue);
+        openPage();
+        QWidget *w = part.isEmpty() ? page.get() : page->findChild<QWidget *>(part);
+        QVERIFY(w);
+        const auto shown = [&](Theme::Scheme scheme) {
+            const QColor want = Theme::color(role, scheme);
+            if (how == QLatin1String("window"))
+                return w->palette().color(QPalette::Window) == want;
+            if (how == QLatin1String("text"))
+                return w->palette().color(QPalette::WindowText) == want;
+            if (how == QLatin1String("sheet"))
+                return w->styleSheet().contains(want.name(), Qt::CaseInsensitive);
+            const QImage image = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (image.pixelColor(x, y) == want)
+                        return true;
+            return false;
+        };
+        QVERIFY(shown(Theme::Scheme::Light));
+        QVERIFY(!shown(Theme::Scheme::Dark));
+        Theme::setScheme(Theme::Scheme::Dark);
+        QVERIFY(shown(Theme::Scheme::Dark));
+        QVERIFY(!shown(Theme::Scheme::Light));
+        Theme::setScheme(Theme::Scheme::Light);
+        QVERIFY(shown(Theme::Scheme::Light));
     }
 
     void backupWritesTheArchiveNamedByTheMinute()

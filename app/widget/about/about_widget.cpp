@@ -1,6 +1,7 @@
 #include "widget/about/about_widget.h"
 
 #include "config/app_config.h"
+#include "gui/theme/theme_colors.h"
 #include "widget/common/flow_layout.h"
 #include "widget/about/page_parts.h"
 #include "widget/common/circle_black_button.h"
@@ -44,7 +45,7 @@ AboutWidget::AboutWidget(QWidget *parent) : QWidget(parent)
 {
     QVBoxLayout *column = page_parts::scrollingColumn(this);
     QWidget *content = column->parentWidget();
-    column->addWidget(page_parts::title(QStringLiteral("关于"), content));
+    column->addWidget(page_parts::title(tr("关于"), content));
     column->addSpacing(38);
     column->addWidget(buildDescCard());
     column->addSpacing(20);
@@ -76,8 +77,11 @@ QWidget *AboutWidget::buildDescCard()
     for (const QString &line : lines)
         html << line.toHtmlEscaped();
     // Line height 2.5 times the font size; "pre" keeps the indentation.
-    m_description->setText(QStringLiteral("<div style=\"white-space:pre; font-size:12px; line-height:250%; color:#333333;\">") +
-                           html.join(QStringLiteral("<br>")) + QStringLiteral("</div>"));
+    const QString body = html.join(QStringLiteral("<br>"));
+    Theme::follow(m_description, [label = m_description, body] {
+        label->setText(Theme::css(QStringLiteral("<div style=\"white-space:pre; font-size:12px; line-height:250%; color:@textBody;\">")) +
+                       body + QStringLiteral("</div>"));
+    });
     m_description->setProperty("plainLines", lines);
     m_description->setTextInteractionFlags(Qt::TextSelectableByMouse);
     row->addWidget(m_description, 1, Qt::AlignTop);
@@ -101,11 +105,12 @@ QWidget *AboutWidget::buildMemberCardLeft(QWidget *parent)
     auto *column = new QVBoxLayout(left);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    column->addWidget(heading(QStringLiteral("核心团队"), left));
-    column->addWidget(page_parts::greyLabel(QStringLiteral("我们的团队，来自中国各地"), left));
+    column->addWidget(heading(tr("核心团队"), left));
+    column->addWidget(page_parts::greyLabel(tr("我们的团队，来自中国各地"), left));
     column->addSpacing(40);
-    auto *badge = new CircleBlackButton(QStringLiteral("开发"), QStringLiteral("assets/images/ic_developer.svg"), left);
-    badge->setFixedWidth(90);
+    auto *badge = new CircleBlackButton(tr("开发"), QStringLiteral("assets/images/ic_developer.svg"), left);
+    // 90 wide, or as wide as a longer label needs.
+    badge->setFixedWidth(qMax(90, badge->sizeHint().width()));
     column->addWidget(badge);
     column->addSpacing(30);
     auto *grid = new QWidget(left);
@@ -146,8 +151,8 @@ QWidget *AboutWidget::buildUserCard()
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(40, 30, 40, 30);
     column->setSpacing(6);
-    column->addWidget(heading(QStringLiteral("精神股东"), card));
-    column->addWidget(page_parts::greyLabel(QStringLiteral("谢谢你们的一路陪伴，记录我们的美好时光"), card));
+    column->addWidget(heading(tr("精神股东"), card));
+    column->addWidget(page_parts::greyLabel(tr("谢谢你们的一路陪伴，记录我们的美好时光"), card));
     column->addSpacing(40);
     QStringList handles;
     for (const QString &s : AppConfig::instance().supporters)

@@ -1,5 +1,7 @@
 #include "widget/about/page_parts.h"
 
+#include "gui/theme/theme_colors.h"
+
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -21,7 +23,7 @@ QLabel *greyLabel(const QString &text, QWidget *parent, int pixelSize)
     QFont f = label->font();
     f.setPixelSize(pixelSize);
     label->setFont(f);
-    label->setStyleSheet(QStringLiteral("color: #757C89;"));
+    Theme::follow(label, [label] { label->setStyleSheet(Theme::css(QStringLiteral("color: @textMuted;"))); });
     return label;
 }
 
@@ -30,16 +32,18 @@ QWidget *card(QWidget *parent)
     auto *card = new QWidget(parent);
     card->setObjectName(QStringLiteral("card"));
     card->setAttribute(Qt::WA_StyledBackground);
-    card->setStyleSheet(QStringLiteral("#card { background: white; border-radius: 10px; }"));
+    Theme::follow(card, [card] { card->setStyleSheet(Theme::css(QStringLiteral("#card { background: @surface; border-radius: 10px; }"))); });
     return card;
 }
 
 void lightBackground(QWidget *page)
 {
     page->setAutoFillBackground(true);
-    QPalette pal = page->palette();
-    pal.setColor(QPalette::Window, QColor(0xFFF7F7F7));
-    page->setPalette(pal);
+    Theme::follow(page, [page] {
+        QPalette pal = page->palette();
+        pal.setColor(QPalette::Window, Theme::color(Theme::Role::Page));
+        page->setPalette(pal);
+    });
 }
 QVBoxLayout *scrollingColumn(QWidget *page)
 {

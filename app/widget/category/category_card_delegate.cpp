@@ -2,6 +2,7 @@
 
 #include "gui/cover_paint.h"
 #include "gui/picture_cache.h"
+#include "gui/theme/theme_colors.h"
 #include "widget/category/category_grid_view.h"
 #include "widget/category/category_list_model.h"
 
@@ -9,11 +10,6 @@
 #include <QPainterPath>
 #include <QWidget>
 #include <QtMath>
-
-namespace {
-const QColor kGrey(0xFF757C89);
-const QColor kEmptyCover(0xFFF3F4F6);
-} // namespace
 
 CategoryCardDelegate::CategoryCardDelegate(PictureCache &pictures, QObject *parent)
     : QStyledItemDelegate(parent), m_pictures(pictures)
@@ -69,7 +65,7 @@ void CategoryCardDelegate::paintCover(QPainter *painter, const QRect &box, const
         // Still loading, or no picture at that place.
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
-        painter->fillPath(shape, kEmptyCover);
+        painter->fillPath(shape, Theme::color(Theme::Role::SurfaceHover));
         painter->restore();
     } else {
         drawCoveringShaped(painter, QRectF(box), image, shape, dpr);
@@ -92,14 +88,14 @@ void CategoryCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     int top = cover.bottom() + 1 + kTextGap;
     const QRect nameRect(card.left(), top, card.width(), nameMetrics.height());
     painter->setFont(name);
-    painter->setPen(Qt::black);
+    painter->setPen(Theme::color(Theme::Role::Text));
     painter->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                       nameMetrics.elidedText(index.data(CategoryListModel::NameRole).toString(), Qt::ElideRight,
                                              card.width()));
     top = nameRect.bottom() + 1 + 4;
     const QRect descRect(card.left(), top, card.width(), descMetrics.height());
     painter->setFont(desc);
-    painter->setPen(kGrey);
+    painter->setPen(Theme::color(Theme::Role::TextMuted));
     painter->drawText(descRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                       descMetrics.elidedText(index.data(CategoryListModel::DescRole).toString(), Qt::ElideRight,
                                              card.width()));

@@ -63,10 +63,10 @@ QDialog *fieldsDialog(QWidget *parent, const QString &title, const QString &conf
     QDialog *dialog = frame.dialog();
     QVBoxLayout *fields = frame.fieldArea();
     QWidget *area = fields->parentWidget();
-    fields->addWidget(textField(area, QStringLiteral("nameField"), QStringLiteral("输入分类名称"), texts, &CategoryFieldTexts::name));
-    fields->addWidget(textField(area, QStringLiteral("descField"), QStringLiteral("输入分类描述"), texts, &CategoryFieldTexts::desc));
+    fields->addWidget(textField(area, QStringLiteral("nameField"), CategoryDialogUtil::tr("输入分类名称"), texts, &CategoryFieldTexts::name));
+    fields->addWidget(textField(area, QStringLiteral("descField"), CategoryDialogUtil::tr("输入分类描述"), texts, &CategoryFieldTexts::desc));
 
-    QPushButton *cancel = frame.addButton(QStringLiteral("取消"));
+    QPushButton *cancel = frame.addButton(CategoryDialogUtil::tr("取消"));
     QPushButton *confirm = frame.addButton(confirmText, true);
 
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
@@ -114,18 +114,18 @@ std::optional<QString> CategoryDialogUtil::copyToPictureFolder(const QString &so
 
 QDialog *CategoryDialogUtil::selectPictureDialog(QWidget *parent, std::function<bool(const QString &)> pictureCallback)
 {
-    const DialogFrame frame = DialogFrame::create(parent, QStringLiteral("选择图片"));
+    const DialogFrame frame = DialogFrame::create(parent, tr("选择图片"));
     QDialog *dialog = frame.dialog();
     QVBoxLayout *fields = frame.fieldArea();
     auto *link = new QLineEdit(fields->parentWidget());
     link->setObjectName(QStringLiteral("linkField"));
-    link->setPlaceholderText(QStringLiteral("链接URL"));
+    link->setPlaceholderText(tr("链接URL"));
     fields->addWidget(link);
 
-    QPushButton *cancel = frame.addButton(QStringLiteral("取消"));
+    QPushButton *cancel = frame.addButton(tr("取消"));
     frame.buttons()->addSpacing(30);
-    QPushButton *local = frame.addButton(QStringLiteral("本地图片"));
-    QPushButton *update = frame.addButton(QStringLiteral("更新"), true);
+    QPushButton *local = frame.addButton(tr("本地图片"));
+    QPushButton *update = frame.addButton(tr("更新"), true);
 
     auto callback = std::make_shared<std::function<bool(const QString &)>>(std::move(pictureCallback));
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
@@ -133,8 +133,8 @@ QDialog *CategoryDialogUtil::selectPictureDialog(QWidget *parent, std::function<
         // The desktop chooser runs its own event loop, during which the page (and this dialog
         // with it) may go away.
         const QPointer<QDialog> alive(dialog);
-        const QStringList chosen = Platform::instance().chooseFiles(dialog, QStringLiteral("选择图片"),
-                                                                    QStringLiteral("图片 (*.png *.jpg *.jpeg *.gif *.webp *.bmp)"));
+        const QStringList chosen = Platform::instance().chooseFiles(dialog, tr("选择图片"),
+                                                                    tr("图片 (*.png *.jpg *.jpeg *.gif *.webp *.bmp)"));
         if (!alive || !PictureUtil::isPickerPicture(chosen))
             return;
         const std::optional<QString> copy = copyToPictureFolder(chosen.first());
@@ -151,11 +151,11 @@ QDialog *CategoryDialogUtil::selectPictureDialog(QWidget *parent, std::function<
 QDialog *CategoryDialogUtil::createCategoryDialog(QWidget *parent, std::shared_ptr<CategoryFieldTexts> texts,
                                                   std::function<QFuture<void>()> onConfirm)
 {
-    return fieldsDialog(parent, QStringLiteral("新增"), QStringLiteral("增加"), std::move(texts), std::move(onConfirm));
+    return fieldsDialog(parent, tr("新增"), tr("增加"), std::move(texts), std::move(onConfirm));
 }
 
 QDialog *CategoryDialogUtil::createUpdateDialog(QWidget *parent, std::shared_ptr<CategoryFieldTexts> texts,
                                                 std::function<QFuture<void>()> onConfirm)
 {
-    return fieldsDialog(parent, QStringLiteral("编辑"), QStringLiteral("更新"), std::move(texts), std::move(onConfirm));
+    return fieldsDialog(parent, tr("编辑"), tr("更新"), std::move(texts), std::move(onConfirm));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QFuture>
 #include <QString>
 #include <functional>
@@ -18,6 +19,8 @@ struct CategoryFieldTexts {
 
 // Builds the category page's dialogs; the page supplies the callbacks that do the work.
 class CategoryDialogUtil {
+    Q_DECLARE_TR_FUNCTIONS(CategoryDialogUtil)
+
 public:
     CategoryDialogUtil() = delete;
 

@@ -11,7 +11,7 @@ QFuture<void> CategoryMenuUtil::showOperationMenu(QWidget *context, const QMouse
 {
     if (!NoteMenuUtil::isMenuPress(event))
         return QtFuture::makeReadyFuture();
-    const QStringList labels{QStringLiteral("删除"), QStringLiteral("编辑"), QStringLiteral("修改封面")};
+    const QStringList labels{tr("删除"), tr("编辑"), tr("修改封面")};
     QFuture<int> choice = chooser ? QtFuture::makeReadyFuture(chooser(labels))
                                   : NoteMenuUtil::choose(context, event.globalPosition().toPoint(), labels);
     return choice.then([callback](int position) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QFuture>
 #include <QStringList>
 #include <functional>
@@ -9,6 +10,8 @@ class QWidget;
 
 // The context menu of a category card.
 class CategoryMenuUtil {
+    Q_DECLARE_TR_FUNCTIONS(CategoryMenuUtil)
+
 public:
     enum Operation { Delete = 1, Edit = 2, ChangeCover = 3 };
 

@@ -1,5 +1,7 @@
 #include "widget/category/category_notes_page.h"
 
+#include "gui/icon_tint.h"
+#include "gui/theme/theme_colors.h"
 #include "widget/time_line/timeline_widget.h"
 
 #include <QIcon>
@@ -9,10 +11,11 @@
 #include <QVBoxLayout>
 
 namespace {
-// The down arrow of the shared icons, turned to point left.
-QIcon backIcon()
+// The down arrow of the shared icons, turned to point left, in the colour of the text beside it.
+QIcon backIcon(const QColor &colour)
 {
-    const QPixmap down = QIcon(QStringLiteral(":/assets/images/ic_arrow_down.svg")).pixmap(QSize(16, 16), 2.0);
+    const QPixmap down = QPixmap::fromImage(
+        IconTint::render(QStringLiteral("assets/images/ic_arrow_down.svg"), QSizeF(16, 16), colour, 2.0));
     QPixmap left = down.transformed(QTransform().rotate(90));
     left.setDevicePixelRatio(2.0);
     return QIcon(left);
@@ -31,16 +34,18 @@ CategoryNotesPage::CategoryNotesPage(NoteListWrap wrap, std::function<void()> ba
     // the list and the editor keep the same places as on every other timeline page.
     m_back = new QToolButton(this);
     m_back->setObjectName(QStringLiteral("categoryBackButton"));
-    m_back->setText(QStringLiteral("返回"));
-    m_back->setToolTip(QStringLiteral("返回分类"));
-    m_back->setIcon(backIcon());
+    m_back->setText(tr("返回"));
+    m_back->setToolTip(tr("返回分类"));
     m_back->setIconSize(QSize(16, 16));
     m_back->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_back->setAutoRaise(true);
     m_back->setCursor(Qt::PointingHandCursor);
-    m_back->setStyleSheet(QStringLiteral(
-        "QToolButton { border: none; padding: 0px; background: transparent; color: #757C89; font-size: 13px; }"
-        "QToolButton:hover { color: black; }"));
+    Theme::follow(m_back, [back = m_back] {
+        back->setIcon(backIcon(Theme::color(Theme::Role::TextMuted)));
+        back->setStyleSheet(Theme::css(QStringLiteral(
+            "QToolButton { border: none; padding: 0px; background: transparent; color: @textMuted; font-size: 13px; }"
+            "QToolButton:hover { color: @text; }")));
+    });
     m_back->adjustSize();
     m_back->move(25, qMax(0, (30 - m_back->height()) / 2));
     m_back->raise();

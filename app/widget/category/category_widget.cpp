@@ -5,6 +5,8 @@
 #include "gui/app_image.h"
 #include "gui/picture_cache.h"
 #include "gui/snake_util.h"
+#include "gui/icon_tint.h"
+#include "gui/theme/theme_colors.h"
 #include "utils/future_util.h"
 #include "utils/log.h"
 #include "widget/category/category_card_delegate.h"
@@ -32,9 +34,6 @@ CategoryWidget::CategoryWidget(OpenCategory openCategory, QWidget *parent)
     : QWidget(parent), m_openCategory(std::move(openCategory)), m_model(new CategoryListModel(this))
 {
     setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0xFFF7F7F7));
-    setPalette(pal);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -59,6 +58,19 @@ CategoryWidget::CategoryWidget(OpenCategory openCategory, QWidget *parent)
     column->addWidget(buildGridView(), 1);
     m_stack->addWidget(content);
 
+    Theme::follow(this, [this] {
+        QPalette pal = palette();
+        pal.setColor(QPalette::Window, Theme::color(Theme::Role::Page));
+        setPalette(pal);
+        pal = m_header->palette();
+        pal.setColor(QPalette::WindowText, Theme::color(Theme::Role::Text));
+        m_header->setPalette(pal);
+        // The grey line icon, in the muted text colour so it stays visible on the dark page.
+        const QSize size = m_add->iconSize();
+        m_add->setIcon(QPixmap::fromImage(IconTint::render(QStringLiteral("assets/images/ic_add.svg"), size,
+                                                           Theme::color(Theme::Role::TextMuted), 2.0)));
+    });
+
     rebuild();
     initData();
 }
@@ -73,11 +85,8 @@ QWidget *CategoryWidget::buildOperationList()
     QFont font = m_header->font();
     font.setPixelSize(24);
     m_header->setFont(font);
-    QPalette pal = m_header->palette();
-    pal.setColor(QPalette::WindowText, Qt::black);
-    m_header->setPalette(pal);
     layout->addWidget(m_header, 1);
-    m_add = TitleParts::iconButton(QStringLiteral("assets/images/ic_add.svg"), 24, QStringLiteral("新增分类"), row);
+    m_add = TitleParts::iconButton(QStringLiteral("assets/images/ic_add.svg"), 24, tr("新增分类"), row);
     layout->addWidget(m_add);
     connect(m_add, &QToolButton::clicked, this, [this] { showCreateDialog(); });
     return row;
@@ -105,7 +114,7 @@ bool CategoryWidget::isShowingProgress() const { return m_stack->currentWidget()
 
 void CategoryWidget::rebuild()
 {
-    m_header->setText(QStringLiteral("所有分类 ") + QString::number(m_model->rowCount()));
+    m_header->setText(tr("所有分类 %1").arg(m_model->rowCount()));
     m_stack->setCurrentIndex(m_model->rowCount() == 0 ? 0 : 1);
     m_view->viewport()->update();
 }
@@ -124,6 +133,7 @@ void CategoryWidget::initData()
 void CategoryWidget::addDefaultCategory()
 {
     Category fallback;
+    // Stored in the diary: the same words whatever the language shown.
     fallback.categoryName = QStringLiteral("默认分类");
     fallback.categoryDesc = QStringLiteral("未设置分类日记");
     fallback.isDefault = 0;
@@ -178,7 +188,7 @@ void CategoryWidget::deleteAt(int position)
     // The last category stays (with its id, cover and notes) rather than coming back as a new
     // default one; deletes still on their way count as done.
     if (m_model->rowCount() - m_pendingDeletes <= 1) {
-        SnakeUtil::show(this, QStringLiteral("至少保留一个分类"));
+        SnakeUtil::show(this, tr("至少保留一个分类"));
         return;
     }
     const qint64 id = m_model->at(position).id;
@@ -195,7 +205,7 @@ void CategoryWidget::deleteAt(int position)
         },
         [this](const QString &cause) {
             --m_pendingDeletes;
-            SnakeUtil::show(this, QStringLiteral("删除失败: ") + cause);
+            SnakeUtil::show(this, tr("删除失败: %1").arg(cause));
         });
 }
 

@@ -1,6 +1,7 @@
 #include "widget/cloud/chain_progress_row.h"
 
 #include "cloud/backup_service.h"
+#include "gui/theme/theme_colors.h"
 #include "sync/sync_service.h"
 #include "widget/category/elided_label.h"
 
@@ -22,9 +23,6 @@ ChainProgressRow::ChainProgressRow(BackupService *service, QWidget *parent) : QW
     QFont font = m_step->font();
     font.setPixelSize(12);
     m_step->setFont(font);
-    QPalette pal = m_step->palette();
-    pal.setColor(QPalette::WindowText, QColor(0xFF757575));
-    m_step->setPalette(pal);
     column->addWidget(m_step);
 
     auto *row = new QHBoxLayout;
@@ -32,20 +30,25 @@ ChainProgressRow::ChainProgressRow(BackupService *service, QWidget *parent) : QW
     m_bar = new QProgressBar(this);
     m_bar->setTextVisible(false);
     m_bar->setFixedHeight(6);
-    m_bar->setStyleSheet(QStringLiteral("QProgressBar { background: #EDE7F6; border: none; border-radius: 3px; }"
-                                        "QProgressBar::chunk { background: #673AB7; border-radius: 3px; }"));
     row->addWidget(m_bar, 1);
-    m_cancel = new QPushButton(QStringLiteral("取消"), this);
+    m_cancel = new QPushButton(tr("取消"), this);
     m_cancel->setFlat(true);
     m_cancel->setCursor(Qt::PointingHandCursor);
-    m_cancel->setStyleSheet(QStringLiteral("QPushButton { color: #673AB7; border: none; padding: 2px 6px; }"
-                                           "QPushButton:disabled { color: #9E9E9E; }"));
     row->addWidget(m_cancel);
+    Theme::follow(this, [this] {
+        QPalette pal = m_step->palette();
+        pal.setColor(QPalette::WindowText, Theme::color(Theme::Role::TextHint));
+        m_step->setPalette(pal);
+        m_bar->setStyleSheet(Theme::css(QStringLiteral("QProgressBar { background: @primarySoft; border: none; border-radius: 3px; }"
+                                                       "QProgressBar::chunk { background: @primary; border-radius: 3px; }")));
+        m_cancel->setStyleSheet(Theme::css(QStringLiteral("QPushButton { color: @primaryText; border: none; padding: 2px 6px; }"
+                                                          "QPushButton:disabled { color: @textDisabled; }")));
+    });
     column->addLayout(row);
 
     connect(m_cancel, &QPushButton::clicked, this, [this] {
         m_cancel->setEnabled(false);
-        m_step->setText(QStringLiteral("正在取消…"));
+        m_step->setText(tr("正在取消…"));
         for (const Job &job : m_jobs)
             if (job.running())
                 job.cancel();

@@ -7,7 +7,7 @@
 class QPushButton;
 class QVBoxLayout;
 
-// The frame both cloud cards share: a white box with corners of radius 10, raised slightly,
+// The frame both cloud cards share: a box in the surface colour with corners of radius 10, raised slightly,
 // 23 inside at the sides, headed by the card's icon (35 × 35), bold title (16) and grey subtitle (14).
 class CloudCard : public QWidget {
     Q_OBJECT

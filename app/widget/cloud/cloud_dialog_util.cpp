@@ -9,13 +9,12 @@ QFuture<bool> CloudDialogUtil::showConfirmRestoreDialog(QWidget *parent)
     if (confirmAnswer)
         return QtFuture::makeReadyFuture(confirmAnswer());
     // The same question box as the trash's: "取消" is the default, so Enter replaces nothing.
-    return ConfirmDialogUtil::ask(parent, QStringLiteral("恢复"), QStringLiteral("恢复会覆盖当前数据，确定恢复？"));
+    return ConfirmDialogUtil::ask(parent, tr("恢复"), tr("恢复会覆盖当前数据，确定恢复？"));
 }
 
 QFuture<bool> CloudDialogUtil::showConfirmTurnOffEncryption(QWidget *parent)
 {
     if (confirmAnswer)
         return QtFuture::makeReadyFuture(confirmAnswer());
-    return ConfirmDialogUtil::ask(parent, QStringLiteral("关闭加密"),
-                                  QStringLiteral("关闭后, 新的备份和同步数据将不再加密。确定关闭？"));
+    return ConfirmDialogUtil::ask(parent, tr("关闭加密"), tr("关闭后, 新的备份和同步数据将不再加密。确定关闭？"));
 }

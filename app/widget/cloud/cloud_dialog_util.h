@@ -3,6 +3,7 @@
 #include "model/asset_item.h"
 #include "model/web_dav_info.h"
 
+#include <QCoreApplication>
 #include <QFuture>
 #include <QList>
 #include <QString>
@@ -13,6 +14,8 @@ class QWidget;
 
 // The cloud page's dialogs.
 class CloudDialogUtil {
+    Q_DECLARE_TR_FUNCTIONS(CloudDialogUtil)
+
 public:
     // "恢复" / "恢复会覆盖当前数据，确定恢复？" with "取消" and "确定"; true only for "确定". Does not block.
     static QFuture<bool> showConfirmRestoreDialog(QWidget *parent);

@@ -17,8 +17,8 @@
 CloudLocalItemWidget::CloudLocalItemWidget(const CloudInfo &info, BackupService *service, QWidget *parent)
     : CloudCard(info, parent), m_service(service)
 {
-    m_backup = button(QStringLiteral("备份"), true, this);
-    m_restore = button(QStringLiteral("恢复"), true, this);
+    m_backup = button(tr("备份"), true, this);
+    m_restore = button(tr("恢复"), true, this);
     m_progress = new ChainProgressRow(service, this);
     body()->addWidget(m_backup);
     body()->addWidget(m_restore);
@@ -41,15 +41,14 @@ void CloudLocalItemWidget::doBackup()
         this, m_service->backupTo(folder),
         [this, folder](const QString &zip) {
             // The offer holds the card only as a guarded pointer: it stays safe when the card goes.
-            SnakeUtil::showWithAction(this, QStringLiteral("备份成功: ") + QFileInfo(zip).fileName(),
-                                      QStringLiteral("打开文件夹"), [folder, card = QPointer<QWidget>(this)] {
+            SnakeUtil::showWithAction(this, tr("备份成功: %1").arg(QFileInfo(zip).fileName()),
+                                      tr("打开文件夹"), [folder, card = QPointer<QWidget>(this)] {
                                           if (!Platform::instance().openUrl(QUrl::fromLocalFile(folder)) && card)
-                                              SnakeUtil::show(card, QStringLiteral("无法打开文件夹"));
+                                              SnakeUtil::show(card, tr("无法打开文件夹"));
                                       });
         },
         [this](const QString &cause) {
-            SnakeUtil::show(this, m_service->lastRunCancelled() ? QStringLiteral("已取消备份")
-                                                                : QStringLiteral("备份失败: ") + cause);
+            SnakeUtil::show(this, m_service->lastRunCancelled() ? tr("已取消备份") : tr("备份失败: %1").arg(cause));
         });
 }
 
@@ -59,18 +58,18 @@ void CloudLocalItemWidget::doRestore()
                                                                   BackupFolders::startFolder());
     const QString path = chosen.isEmpty() ? QString() : chosen.first();
     if (path.isEmpty()) {
-        SnakeUtil::show(this, QStringLiteral("选中的路径为空"));
+        SnakeUtil::show(this, tr("选中的路径为空"));
         return;
     }
     BackupFolders::remember(path);
     if (!BackupService::isSupportedRestoreFile(path)) {
-        SnakeUtil::show(this, QStringLiteral("不支持的导入格式,目前仅支持json和zip"));
+        SnakeUtil::show(this, tr("不支持的导入格式,目前仅支持json和zip"));
         return;
     }
     // A restore deletes every note the archive does not hold, so it is confirmed first.
     whenReady(this, CloudDialogUtil::showConfirmRestoreDialog(this), [this, path](bool confirmed) {
         if (!confirmed) {
-            SnakeUtil::show(this, QStringLiteral("取消恢复"));
+            SnakeUtil::show(this, tr("取消恢复"));
             return;
         }
         restoreFrom(path);
@@ -80,9 +79,8 @@ void CloudLocalItemWidget::doRestore()
 void CloudLocalItemWidget::restoreFrom(const QString &path)
 {
     whenReady(
-        this, m_service->restore(path), [this] { SnakeUtil::show(this, QStringLiteral("操作成功")); },
+        this, m_service->restore(path), [this] { SnakeUtil::show(this, tr("操作成功")); },
         [this](const QString &cause) {
-            SnakeUtil::show(this, m_service->lastRunCancelled() ? QStringLiteral("已取消恢复")
-                                                                : QStringLiteral("恢复失败: ") + cause);
+            SnakeUtil::show(this, m_service->lastRunCancelled() ? tr("已取消恢复") : tr("恢复失败: %1").arg(cause));
         });
 }

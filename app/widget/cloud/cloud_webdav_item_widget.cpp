@@ -14,11 +14,12 @@
 #include "widget/cloud/chain_progress_row.h"
 #include "widget/cloud/cloud_dialog_util.h"
 #include "widget/cloud/sync_outcome.h"
-#include "widget/theme.h"
+#include "gui/theme/theme_colors.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -53,9 +54,9 @@ CloudWebdavItemWidget::CloudWebdavItemWidget(const CloudInfo &info, BackupServic
 
     auto *row = new QHBoxLayout;
     row->setSpacing(10);
-    m_backup = button(QStringLiteral("备份"), true, this);
-    m_restore = button(QStringLiteral("还原"), true, this);
-    m_syncButton = button(QStringLiteral("同步"), true, this);
+    m_backup = button(tr("备份"), true, this);
+    m_restore = button(tr("还原"), true, this);
+    m_syncButton = button(tr("同步"), true, this);
     m_syncButton->setObjectName(QStringLiteral("sync"));
     row->addWidget(m_backup);
     row->addWidget(m_restore);
@@ -67,23 +68,25 @@ CloudWebdavItemWidget::CloudWebdavItemWidget(const CloudInfo &info, BackupServic
     syncLine->setSpacing(6);
     QFont small = font();
     small.setPixelSize(12);
-    m_autoSync = new QCheckBox(QStringLiteral("自动同步"), this);
+    m_autoSync = new QCheckBox(tr("自动同步"), this);
     m_autoSync->setObjectName(QStringLiteral("autoSync"));
     m_autoSync->setFont(small);
     m_autoSync->setCursor(Qt::PointingHandCursor);
-    QPalette boxPal = m_autoSync->palette();
-    boxPal.setColor(QPalette::WindowText, QColor(0xFF757575));
-    boxPal.setColor(QPalette::Highlight, Theme::kPrimary);
-    m_autoSync->setPalette(boxPal);
     syncLine->addWidget(m_autoSync);
     syncLine->addStretch(1);
     m_lastSync = new QLabel(this);
     m_lastSync->setObjectName(QStringLiteral("lastSync"));
     m_lastSync->setFont(small);
-    QPalette pal = m_lastSync->palette();
-    pal.setColor(QPalette::WindowText, QColor(0xFF9E9E9E));
-    m_lastSync->setPalette(pal);
     m_lastSync->hide();
+    Theme::follow(this, [this] {
+        QPalette boxPal = m_autoSync->palette();
+        boxPal.setColor(QPalette::WindowText, Theme::color(Theme::Role::TextHint));
+        boxPal.setColor(QPalette::Highlight, Theme::color(Theme::Role::Primary));
+        m_autoSync->setPalette(boxPal);
+        QPalette pal = m_lastSync->palette();
+        pal.setColor(QPalette::WindowText, Theme::color(Theme::Role::TextHint));
+        m_lastSync->setPalette(pal);
+    });
     syncLine->addWidget(m_lastSync);
     body()->addLayout(syncLine);
 
@@ -109,7 +112,7 @@ CloudWebdavItemWidget::CloudWebdavItemWidget(const CloudInfo &info, BackupServic
         showLastSync();
         // An automatic run stopped here: said here, as the card's own would be.
         if (m_syncCancelAsked && !m_syncAsked)
-            SnakeUtil::show(this, QStringLiteral("同步已取消"));
+            SnakeUtil::show(this, tr("同步已取消"));
         if (!m_syncAsked)
             m_syncCancelAsked = false;
     });
@@ -125,7 +128,7 @@ void CloudWebdavItemWidget::buildCloudInfo()
     m_line = nullptr;
     m_last = nullptr;
     m_signOut = nullptr;
-    m_login = button(record ? QStringLiteral("已登录") : QStringLiteral("登录WebDav"), !record, m_account);
+    m_login = button(record ? tr("已登录") : tr("登录WebDav"), !record, m_account);
     layout->addWidget(m_login);
     connect(m_login, &QPushButton::clicked, this, &CloudWebdavItemWidget::showLoginLogic);
     if (record) {
@@ -139,21 +142,27 @@ void CloudWebdavItemWidget::buildCloudInfo()
         font.setPixelSize(12);
         // A record never used for a backup or restore has no time to show (not 1970/01/01).
         if (record->lastLoginTime >= 0) {
-            m_last = new QLabel(QStringLiteral("上次登录时间:") + DateUtil::getTimeText(record->lastLoginTime), m_line);
+            m_last = new QLabel(tr("上次登录时间:%1").arg(DateUtil::getTimeText(record->lastLoginTime)), m_line);
             m_last->setObjectName(QStringLiteral("lastLogin"));
             m_last->setFont(font);
-            QPalette pal = m_last->palette();
-            pal.setColor(QPalette::WindowText, QColor(0xFF9E9E9E));
-            m_last->setPalette(pal);
+            QLabel *last = m_last;
+            Theme::follow(last, [last] {
+                QPalette pal = last->palette();
+                pal.setColor(QPalette::WindowText, Theme::color(Theme::Role::TextHint));
+                last->setPalette(pal);
+            });
             line->addWidget(m_last);
         }
-        m_signOut = new QPushButton(QStringLiteral("退出登录"), m_line);
+        m_signOut = new QPushButton(tr("退出登录"), m_line);
         m_signOut->setObjectName(QStringLiteral("signOut"));
         m_signOut->setFont(font);
         m_signOut->setFlat(true);
         m_signOut->setCursor(Qt::PointingHandCursor);
-        m_signOut->setStyleSheet(QStringLiteral("QPushButton { color: #673AB7; border: none; padding: 0 2px; }"
-                                                "QPushButton:disabled { color: #9E9E9E; }"));
+        QPushButton *signOutButton = m_signOut;
+        Theme::follow(signOutButton, [signOutButton] {
+            signOutButton->setStyleSheet(Theme::css(QStringLiteral("QPushButton { color: @primaryText; border: none; padding: 0 2px; }"
+                                                                   "QPushButton:disabled { color: @textDisabled; }")));
+        });
         connect(m_signOut, &QPushButton::clicked, this, &CloudWebdavItemWidget::signOut);
         line->addWidget(m_signOut);
         line->addStretch(1);
@@ -179,7 +188,7 @@ void CloudWebdavItemWidget::showLastSync()
 {
     whenLastSync(this, [this](const QDateTime &when) {
         if (when.isValid())
-            m_lastSync->setText(QStringLiteral("上次同步 ") + when.toLocalTime().toString(QStringLiteral("yyyy/MM/dd HH:mm")));
+            m_lastSync->setText(tr("上次同步 %1").arg(QLocale().toString(when.toLocalTime(), tr("yyyy/MM/dd HH:mm"))));
         m_lastSync->setVisible(when.isValid());
     });
 }
@@ -191,7 +200,7 @@ void CloudWebdavItemWidget::setAutoSync(bool on)
     } catch (const std::exception &e) {
         const QSignalBlocker quiet(m_autoSync);
         m_autoSync->setChecked(!on);
-        SnakeUtil::show(this, QStringLiteral("保存设置失败: %1").arg(QString::fromUtf8(e.what())));
+        SnakeUtil::show(this, tr("保存设置失败: %1").arg(QString::fromUtf8(e.what())));
     }
 }
 
@@ -223,7 +232,7 @@ void CloudWebdavItemWidget::showLoginLogic()
         auto api = std::make_shared<WebDavImpl>(info, std::make_shared<PathImpl>());
         if (!api->login()) {
             auto refused = startedPromise<void>();
-            failPromise(refused, QStringLiteral("网址无效"));
+            failPromise(refused, tr("网址无效"));
             return refused->future();
         }
         *checked = api;
@@ -233,8 +242,8 @@ void CloudWebdavItemWidget::showLoginLogic()
               [this, checked](const std::optional<WebDavInfo> &answer) {
         if (!answer || !*checked) {
             const QString failure = CloudDialogUtil::lastLoginFailure;
-            SnakeUtil::show(this, answer || failure.isEmpty() ? QStringLiteral("登录信息为空，登录Webdav失败")
-                                                              : QStringLiteral("登录失败: ") + failure);
+            SnakeUtil::show(this, answer || failure.isEmpty() ? tr("登录信息为空，登录Webdav失败")
+                                                              : tr("登录失败: %1").arg(failure));
             return;
         }
         // A login that reached the server is a use of the account: the card shows its date.
@@ -243,7 +252,7 @@ void CloudWebdavItemWidget::showLoginLogic()
         try {
             DevaDiru::instance().putWebDav(record);
         } catch (const std::exception &e) {
-            SnakeUtil::show(this, QStringLiteral("登录失败: ") + QString::fromUtf8(e.what()));
+            SnakeUtil::show(this, tr("登录失败: %1").arg(QString::fromUtf8(e.what())));
             return;
         }
         m_service->setCloudApi(*checked);
@@ -257,12 +266,12 @@ void CloudWebdavItemWidget::signOut()
     try {
         DevaDiru::instance().removeWebDav();
     } catch (const std::exception &e) {
-        SnakeUtil::show(this, QStringLiteral("退出登录失败: ") + QString::fromUtf8(e.what()));
+        SnakeUtil::show(this, tr("退出登录失败: %1").arg(QString::fromUtf8(e.what())));
         return;
     }
     m_service->setCloudApi(std::make_shared<WebDavImpl>(std::nullopt, std::make_shared<PathImpl>()));
     buildCloudInfo();
-    SnakeUtil::show(this, QStringLiteral("已退出登录"));
+    SnakeUtil::show(this, tr("已退出登录"));
 }
 
 bool CloudWebdavItemWidget::doLogin()
@@ -287,21 +296,20 @@ bool CloudWebdavItemWidget::doLogin()
 void CloudWebdavItemWidget::doBackup()
 {
     if (!doLogin()) {
-        SnakeUtil::show(this, QStringLiteral("登录失败"));
+        SnakeUtil::show(this, tr("登录失败"));
         return;
     }
     whenReady(this, m_service->backupToWebDav(), [this](const QString &) {
-        SnakeUtil::show(this, QStringLiteral("备份成功"));
+        SnakeUtil::show(this, tr("备份成功"));
     }, [this](const QString &cause) {
-        SnakeUtil::show(this, m_service->lastRunCancelled() ? QStringLiteral("已取消备份")
-                                                            : QStringLiteral("备份失败: ") + cause);
+        SnakeUtil::show(this, m_service->lastRunCancelled() ? tr("已取消备份") : tr("备份失败: %1").arg(cause));
     });
 }
 
 void CloudWebdavItemWidget::doRestore()
 {
     if (!doLogin()) {
-        SnakeUtil::show(this, QStringLiteral("登录失败"));
+        SnakeUtil::show(this, tr("登录失败"));
         return;
     }
     setTalking(true);
@@ -316,21 +324,21 @@ void CloudWebdavItemWidget::doRestore()
             }
             whenReady(this, CloudDialogUtil::showConfirmRestoreDialog(this), [this, item = *chosen](bool confirmed) {
                 if (!confirmed) {
-                    SnakeUtil::show(this, QStringLiteral("取消恢复"));
+                    SnakeUtil::show(this, tr("取消恢复"));
                     return;
                 }
                 qCDebug(lcWebDav).noquote() << "select Item = " + item.toString();
                 whenReady(this, m_service->restoreFromWebDav(item), [this] {
-                    SnakeUtil::show(this, QStringLiteral("还原成功"));
+                    SnakeUtil::show(this, tr("还原成功"));
                 }, [this](const QString &cause) {
-                    SnakeUtil::show(this, m_service->lastRunCancelled() ? QStringLiteral("已取消恢复")
-                                                                        : QStringLiteral("还原失败: ") + cause);
+                    SnakeUtil::show(this, m_service->lastRunCancelled() ? tr("已取消恢复")
+                                                                        : tr("还原失败: %1").arg(cause));
                 });
             });
         });
     }, [this](const QString &cause) {
         setTalking(false);
-        SnakeUtil::show(this, QStringLiteral("获取备份列表失败: ") + cause);
+        SnakeUtil::show(this, tr("获取备份列表失败: %1").arg(cause));
     });
 }
 

@@ -1,5 +1,6 @@
 #include "widget/cloud/cloud_widget.h"
 
+#include "gui/theme/theme_colors.h"
 #include "model/cloud_info.h"
 #include "provider/app_providers.h"
 #include "widget/cloud/cloud_item_route_widget.h"
@@ -21,14 +22,16 @@ constexpr int kGap = 20;
 CloudWidget::CloudWidget(QWidget *parent) : QWidget(parent)
 {
     setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0xFFF7F7F7));
-    setPalette(pal);
+    Theme::follow(this, [this] {
+        QPalette pal = palette();
+        pal.setColor(QPalette::Window, Theme::color(Theme::Role::Page));
+        setPalette(pal);
+    });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(45, 60, 0, 0);
     layout->setSpacing(0);
-    auto *title = new QLabel(QStringLiteral("云中心"), this);
+    auto *title = new QLabel(tr("云中心"), this);
     title->setObjectName(QStringLiteral("cloudTitle"));
     QFont font = title->font();
     font.setPixelSize(24);

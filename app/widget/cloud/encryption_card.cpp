@@ -2,6 +2,7 @@
 
 #include "crypto/encryption_service.h"
 #include "gui/snake_util.h"
+#include "gui/theme/theme_colors.h"
 #include "utils/app_error.h"
 #include "utils/future_util.h"
 #include "utils/log.h"
@@ -15,12 +16,12 @@
 
 namespace {
 
-const QString kComputing = QStringLiteral("正在计算密钥…");
+QString computing() { return EncryptionCard::tr("正在计算密钥…"); }
 
 CloudInfo encryptionInfo()
 {
-    return {CloudInfo::Encryption, QStringLiteral("端到端加密"), QStringLiteral("assets/images/ic_lock.svg"),
-            QStringLiteral("用密码加密备份和同步")};
+    return {CloudInfo::Encryption, EncryptionCard::tr("端到端加密"), QStringLiteral("assets/images/ic_lock.svg"),
+            EncryptionCard::tr("用密码加密备份和同步")};
 }
 
 QLabel *line(const QString &name, int pixelSize, QWidget *parent)
@@ -58,21 +59,18 @@ EncryptionCard::EncryptionCard(EncryptionService *service, QWidget *parent)
     m_state = line(QStringLiteral("encryptionState"), 12, this);
     body()->addWidget(m_state);
 
-    m_turnOn = button(QStringLiteral("开启加密"), true, this);
+    m_turnOn = button(tr("开启加密"), true, this);
     m_turnOn->setObjectName(QStringLiteral("turnOnEncryption"));
     m_offRow = buttonRow(this, {m_turnOn});
     body()->addWidget(m_offRow);
-    m_change = button(QStringLiteral("修改密码"), true, this);
+    m_change = button(tr("修改密码"), true, this);
     m_change->setObjectName(QStringLiteral("changePassphrase"));
-    m_turnOff = button(QStringLiteral("关闭加密"), false, this);
+    m_turnOff = button(tr("关闭加密"), false, this);
     m_turnOff->setObjectName(QStringLiteral("turnOffEncryption"));
     m_onRow = buttonRow(this, {m_change, m_turnOff});
     body()->addWidget(m_onRow);
 
     m_busy = line(QStringLiteral("encryptionBusy"), 12, this);
-    QPalette pal = m_busy->palette();
-    pal.setColor(QPalette::WindowText, QColor(0xFF9E9E9E));
-    m_busy->setPalette(pal);
     body()->addWidget(m_busy);
 
     connect(m_turnOn, &QPushButton::clicked, this, &EncryptionCard::turnOn);
@@ -81,29 +79,36 @@ EncryptionCard::EncryptionCard(EncryptionService *service, QWidget *parent)
     connect(service, &EncryptionService::busyChanged, this, &EncryptionCard::updateActions);
     connect(service, &EncryptionService::changed, this, &EncryptionCard::showState);
     showState();
+    Theme::follow(this, [this] { showColours(); });
+}
+
+void EncryptionCard::showColours()
+{
+    QPalette pal = m_state->palette();
+    pal.setColor(QPalette::WindowText, Theme::color(m_stateReadable ? Theme::Role::TextHint : Theme::Role::Error));
+    m_state->setPalette(pal);
+    pal = m_busy->palette();
+    pal.setColor(QPalette::WindowText, Theme::color(Theme::Role::TextHint));
+    m_busy->setPalette(pal);
 }
 
 void EncryptionCard::showState()
 {
     QString text;
-    QColor colour(0xFF757575);
     bool enabled = false;
     bool readable = true;
     try {
         enabled = EncryptionService::status().enabled;
-        text = enabled ? QStringLiteral("已开启: 备份和同步数据在离开本机前加密")
-                       : QStringLiteral("未开启: 备份和同步以明文保存在服务器上");
+        text = enabled ? tr("已开启: 备份和同步数据在离开本机前加密") : tr("未开启: 备份和同步以明文保存在服务器上");
     } catch (const std::exception &e) {
         // Neither state can be offered: the file has to be repaired or removed first.
         readable = false;
-        text = QStringLiteral("无法读取加密设置: ") + QString::fromUtf8(e.what());
-        colour = QColor(0xFFD32F2F);
-        qCWarning(lcSettings).noquote() << text;
+        text = tr("无法读取加密设置: %1").arg(QString::fromUtf8(e.what()));
+        qCWarning(lcSettings) << "encryption settings not readable:" << e.what();
     }
     m_state->setText(text);
-    QPalette pal = m_state->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    m_state->setPalette(pal);
+    m_stateReadable = readable;
+    showColours();
     m_offRow->setVisible(readable && !enabled);
     m_onRow->setVisible(readable && enabled);
     updateActions();
@@ -114,7 +119,7 @@ void EncryptionCard::updateActions()
     const bool busy = m_service->isBusy();
     for (QPushButton *b : {m_turnOn, m_change, m_turnOff})
         b->setEnabled(!busy);
-    m_busy->setText(m_busyText.isEmpty() ? kComputing : m_busyText);
+    m_busy->setText(m_busyText.isEmpty() ? computing() : m_busyText);
     m_busy->setVisible(busy);
 }
 
@@ -129,7 +134,7 @@ void EncryptionCard::follow(const QFuture<void> &work, const QString &busyText, 
     }, [this, failed](const QString &cause) {
         m_busyText.clear();
         showState();
-        SnakeUtil::show(this, failed + cause);
+        SnakeUtil::show(this, failed.arg(cause));
     });
 }
 
@@ -138,8 +143,7 @@ void EncryptionCard::turnOn()
     whenReady(this, PassphraseDialog::choose(this, PassphraseDialog::Purpose::TurnOn),
               [this](const std::optional<QString> &passphrase) {
         if (passphrase)
-            follow(m_service->turnOn(*passphrase), kComputing, QStringLiteral("加密已开启"),
-                   QStringLiteral("开启加密失败: "));
+            follow(m_service->turnOn(*passphrase), computing(), tr("加密已开启"), tr("开启加密失败: %1"));
     });
 }
 
@@ -148,8 +152,7 @@ void EncryptionCard::changePassphrase()
     whenReady(this, PassphraseDialog::choose(this, PassphraseDialog::Purpose::Change),
               [this](const std::optional<QString> &passphrase) {
         if (passphrase)
-            follow(m_service->changePassphrase(*passphrase), kComputing, QStringLiteral("密码已修改"),
-                   QStringLiteral("修改密码失败: "));
+            follow(m_service->changePassphrase(*passphrase), computing(), tr("密码已修改"), tr("修改密码失败: %1"));
     });
 }
 
@@ -157,7 +160,6 @@ void EncryptionCard::turnOff()
 {
     whenReady(this, CloudDialogUtil::showConfirmTurnOffEncryption(this), [this](bool confirmed) {
         if (confirmed)
-            follow(m_service->turnOff(), QStringLiteral("正在关闭加密…"), QStringLiteral("加密已关闭"),
-                   QStringLiteral("关闭加密失败: "));
+            follow(m_service->turnOff(), tr("正在关闭加密…"), tr("加密已关闭"), tr("关闭加密失败: %1"));
     });
 }

@@ -30,9 +30,11 @@ private:
     void turnOn();
     void changePassphrase();
     void turnOff();
-    // Shows `busyText` while `work` runs, then `done` or `failed` and the cause.
+    // Shows `busyText` while `work` runs, then `done`, or `failed` with the cause as its %1.
     void follow(const QFuture<void> &work, const QString &busyText, const QString &done, const QString &failed);
     void updateActions();
+    // The state line's colour (an error while unreadable) and the busy line's, in the look in force.
+    void showColours();
 
     EncryptionService *m_service;
     QLabel *m_state;
@@ -43,4 +45,5 @@ private:
     QPushButton *m_turnOff;
     QLabel *m_busy;
     QString m_busyText;
+    bool m_stateReadable = true;
 };

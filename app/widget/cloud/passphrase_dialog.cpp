@@ -1,6 +1,7 @@
 #include "widget/cloud/passphrase_dialog.h"
 
 #include "crypto/encryption_service.h"
+#include "gui/theme/theme_colors.h"
 #include "widget/common/dialog_frame.h"
 
 #include <QLabel>
@@ -35,7 +36,7 @@ QLineEdit *hiddenField(const QString &name, QWidget *parent)
 }
 
 // A wrapped line of 12-pixel text in `colour`.
-QLabel *note(const QString &name, const QString &colour, QWidget *parent)
+QLabel *note(const QString &name, Theme::Role colour, QWidget *parent)
 {
     auto *label = new QLabel(parent);
     label->setObjectName(name);
@@ -44,7 +45,9 @@ QLabel *note(const QString &name, const QString &colour, QWidget *parent)
     QFont font = label->font();
     font.setPixelSize(12);
     label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(colour));
+    Theme::follow(label, [label, colour] {
+        label->setStyleSheet(Theme::css(QStringLiteral("color: @%1;").arg(Theme::tokenName(colour))));
+    });
     return label;
 }
 
@@ -53,30 +56,30 @@ QLabel *note(const QString &name, const QString &colour, QWidget *parent)
 PassphraseDialog::PassphraseDialog(Purpose purpose, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("passphraseDialog"));
-    const DialogFrame frame(this, purpose == Purpose::TurnOn ? QStringLiteral("开启加密") : QStringLiteral("修改密码"));
+    const DialogFrame frame(this, purpose == Purpose::TurnOn ? tr("开启加密") : tr("修改密码"));
     QVBoxLayout *content = frame.content();
     content->setSpacing(6);
     content->addSpacing(6);
-    content->addWidget(fieldLabel(QStringLiteral("密码"), this));
+    content->addWidget(fieldLabel(tr("密码"), this));
     m_first = hiddenField(QStringLiteral("passphrase"), this);
     content->addWidget(m_first);
     content->addSpacing(4);
-    content->addWidget(fieldLabel(QStringLiteral("再次输入"), this));
+    content->addWidget(fieldLabel(tr("再次输入"), this));
     m_repeat = hiddenField(QStringLiteral("passphraseRepeat"), this);
     content->addWidget(m_repeat);
-    m_strength = note(QStringLiteral("passphraseStrength"), QStringLiteral("#757575"), this);
+    m_strength = note(QStringLiteral("passphraseStrength"), Theme::Role::TextHint, this);
     content->addWidget(m_strength);
-    m_problem = note(QStringLiteral("passphraseProblem"), QStringLiteral("#D32F2F"), this);
+    m_problem = note(QStringLiteral("passphraseProblem"), Theme::Role::Error, this);
     content->addWidget(m_problem);
-    auto *warning = note(QStringLiteral("passphraseWarning"), QStringLiteral("#D84315"), this);
-    warning->setText(QStringLiteral("请牢记此密码: 忘记密码将无法恢复, 加密的备份和同步数据也将无法打开。"));
+    auto *warning = note(QStringLiteral("passphraseWarning"), Theme::Role::Warning, this);
+    warning->setText(tr("请牢记此密码: 忘记密码将无法恢复, 加密的备份和同步数据也将无法打开。"));
     content->addSpacing(4);
     content->addWidget(warning);
     content->addSpacing(8);
 
-    QPushButton *cancel = frame.addButton(QStringLiteral("取消"));
+    QPushButton *cancel = frame.addButton(tr("取消"));
     cancel->setObjectName(QStringLiteral("cancel"));
-    m_ok = frame.addButton(QStringLiteral("确定"), true);
+    m_ok = frame.addButton(tr("确定"), true);
     m_ok->setObjectName(QStringLiteral("ok"));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
@@ -98,10 +101,10 @@ void PassphraseDialog::validate()
     if (!first.isEmpty() && !refusal.isEmpty())
         problem = refusal;
     else if (!repeat.isEmpty() && repeat != first)
-        problem = QStringLiteral("两次输入的密码不一致");
+        problem = tr("两次输入的密码不一致");
     m_problem->setText(problem);
     m_problem->setVisible(!problem.isEmpty());
-    m_strength->setText(QStringLiteral("密码强度: ") + EncryptionService::strength(first));
+    m_strength->setText(tr("密码强度: %1").arg(EncryptionService::strength(first)));
     m_strength->setVisible(!first.isEmpty());
     m_ok->setEnabled(refusal.isEmpty() && repeat == first);
 }
@@ -134,7 +137,7 @@ std::optional<QString> askPassphrase(QWidget *parent, const QString &question)
         return std::nullopt;
     QPointer<QDialog> dialog = new QDialog(parent);
     dialog->setObjectName(QStringLiteral("passphrasePrompt"));
-    const DialogFrame frame(dialog, QStringLiteral("输入加密密码"));
+    const DialogFrame frame(dialog, PassphraseDialog::tr("输入加密密码"));
     auto *text = new QLabel(question, dialog);
     text->setObjectName(QStringLiteral("passphraseQuestion"));
     text->setWordWrap(true);
@@ -143,9 +146,9 @@ std::optional<QString> askPassphrase(QWidget *parent, const QString &question)
     QLineEdit *field = hiddenField(QStringLiteral("passphrase"), dialog);
     frame.content()->addWidget(field);
     frame.content()->addSpacing(8);
-    QPushButton *cancel = frame.addButton(QStringLiteral("取消"));
+    QPushButton *cancel = frame.addButton(PassphraseDialog::tr("取消"));
     cancel->setObjectName(QStringLiteral("cancel"));
-    QPushButton *ok = frame.addButton(QStringLiteral("确定"), true);
+    QPushButton *ok = frame.addButton(PassphraseDialog::tr("确定"), true);
     ok->setObjectName(QStringLiteral("ok"));
     ok->setEnabled(false);
     QObject::connect(field, &QLineEdit::textChanged, ok, [ok](const QString &typed) { ok->setEnabled(!typed.isEmpty()); });

@@ -4,20 +4,25 @@
 #include "utils/future_util.h"
 #include "utils/log.h"
 
+#include <QCoreApplication>
+
 namespace {
 constexpr int kTitlesNamed = 3;
 } // namespace
 
 QString syncSummary(const SyncResult &result)
 {
-    QString text = QStringLiteral("已同步: 发送 %1 篇，接收 %2 篇").arg(result.sent).arg(result.received);
-    if (result.conflicts > 0) {
-        QString titles = result.conflictTitles.mid(0, kTitlesNamed).join(QStringLiteral("、"));
-        if (result.conflictTitles.size() > kTitlesNamed)
-            titles += QStringLiteral("…");
-        text += QStringLiteral("，冲突副本 %1 篇: %2").arg(result.conflicts).arg(titles);
-    }
-    return text;
+    if (result.conflicts <= 0)
+        return QCoreApplication::translate("SyncOutcome", "已同步: 发送 %1 篇，接收 %2 篇").arg(result.sent).arg(result.received);
+    // The separator of the titles' list is the language's own.
+    QString titles = result.conflictTitles.mid(0, kTitlesNamed).join(QCoreApplication::translate("SyncOutcome", "、"));
+    if (result.conflictTitles.size() > kTitlesNamed)
+        titles += QStringLiteral("…");
+    return QCoreApplication::translate("SyncOutcome", "已同步: 发送 %1 篇，接收 %2 篇，冲突副本 %3 篇: %4")
+        .arg(result.sent)
+        .arg(result.received)
+        .arg(result.conflicts)
+        .arg(titles);
 }
 
 QString SyncOutcome::message() const
@@ -26,11 +31,11 @@ QString SyncOutcome::message() const
     case Kind::Done:
         return syncSummary(result);
     case Kind::Failed:
-        return QStringLiteral("同步失败: ") + cause;
+        return QCoreApplication::translate("SyncOutcome", "同步失败: %1").arg(cause);
     case Kind::Cancelled:
         break;
     }
-    return QStringLiteral("同步已取消");
+    return QCoreApplication::translate("SyncOutcome", "同步已取消");
 }
 
 void whenSynced(QObject *context, const QFuture<SyncResult> &sync, std::function<bool()> cancelAsked,

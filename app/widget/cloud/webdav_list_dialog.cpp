@@ -1,6 +1,7 @@
 // CloudDialogUtil::showWebdavList: the backups on the server, one painted row each.
 #include "widget/cloud/cloud_dialog_util.h"
 
+#include "gui/theme/theme_colors.h"
 #include "utils/date_util.h"
 
 #include <QDialog>
@@ -18,7 +19,7 @@ namespace {
 
 constexpr int kDateRole = Qt::UserRole + 1;
 
-// Name in black at 14 over the date in grey at 12.
+// Name in the text colour at 14 over the date in grey at 12.
 class BackupRowDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -29,18 +30,18 @@ public:
     {
         painter->save();
         if (option.state & QStyle::State_MouseOver)
-            painter->fillRect(option.rect, QColor(0xFFF5F5F5));
+            painter->fillRect(option.rect, Theme::color(Theme::Role::SurfaceHover));
         const QRect r = option.rect.adjusted(12, 6, -12, -6);
         QFont name = option.font;
         name.setPixelSize(14);
         painter->setFont(name);
-        painter->setPen(Qt::black);
+        painter->setPen(Theme::color(Theme::Role::Text));
         painter->drawText(QRect(r.left(), r.top(), r.width(), 22), Qt::AlignLeft | Qt::AlignVCenter,
                           QFontMetrics(name).elidedText(index.data().toString(), Qt::ElideMiddle, r.width()));
         QFont date = option.font;
         date.setPixelSize(12);
         painter->setFont(date);
-        painter->setPen(QColor(0xFF9E9E9E));
+        painter->setPen(Theme::color(Theme::Role::TextHint));
         painter->drawText(QRect(r.left(), r.top() + 22, r.width(), 18), Qt::AlignLeft | Qt::AlignVCenter,
                           index.data(kDateRole).toString());
         painter->restore();
@@ -68,13 +69,13 @@ QFuture<std::optional<AssetItem>> CloudDialogUtil::showWebdavList(QWidget *paren
     auto *dialog = new QDialog(parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setObjectName(QStringLiteral("webdavListDialog"));
-    dialog->setWindowTitle(QStringLiteral("选择恢复文件"));
+    dialog->setWindowTitle(tr("选择恢复文件"));
     dialog->setModal(true);
     dialog->setFixedSize(394, 525);
-    dialog->setStyleSheet(QStringLiteral("QDialog { background: white; }"));
+    Theme::follow(dialog, [dialog] { dialog->setStyleSheet(Theme::css(QStringLiteral("QDialog { background: @surface; }"))); });
     auto *layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(16, 20, 16, 16);
-    auto *title = new QLabel(QStringLiteral("选择恢复文件"), dialog);
+    auto *title = new QLabel(tr("选择恢复文件"), dialog);
     QFont titleFont = title->font();
     titleFont.setPixelSize(24);
     title->setFont(titleFont);

@@ -3,6 +3,7 @@
 
 #include "config/app_config.h"
 #include "gui/snake_util.h"
+#include "gui/theme/theme_colors.h"
 #include "utils/future_util.h"
 
 #include <QComboBox>
@@ -69,7 +70,7 @@ QFuture<std::optional<WebDavInfo>> CloudDialogUtil::showWebDavLoginDialog(QWidge
     auto *dialog = new QDialog(parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setObjectName(QStringLiteral("webDavLoginDialog"));
-    dialog->setWindowTitle(QStringLiteral("登录WebDav"));
+    dialog->setWindowTitle(tr("登录WebDav"));
     dialog->setModal(true);
     dialog->setFixedSize(300 + 2 * 20, 500);
     auto *outer = new QVBoxLayout(dialog);
@@ -84,34 +85,34 @@ QFuture<std::optional<WebDavInfo>> CloudDialogUtil::showWebDavLoginDialog(QWidge
     layout->setContentsMargins(20, 20, 20, 20);
     layout->setSpacing(8);
 
-    auto *title = new QLabel(QStringLiteral("登录WebDav"), content);
+    auto *title = new QLabel(tr("登录WebDav"), content);
     QFont titleFont = title->font();
     titleFont.setPixelSize(24);
     title->setFont(titleFont);
     layout->addWidget(title);
     layout->addSpacing(12);
 
-    layout->addWidget(fieldLabel(QStringLiteral("常用网址"), content));
+    layout->addWidget(fieldLabel(tr("常用网址"), content));
     auto *presets = new QComboBox(content);
     presets->setObjectName(QStringLiteral("presets"));
     presets->setFixedSize(300, 32);
     presets->addItems(AppConfig::instance().webdavPresets);
     layout->addWidget(presets);
 
-    layout->addWidget(fieldLabel(QStringLiteral("网址"), content));
+    layout->addWidget(fieldLabel(tr("网址"), content));
     auto *url = field(QStringLiteral("url"), record ? record->url : QString(), content);
     layout->addWidget(url);
-    layout->addWidget(fieldLabel(QStringLiteral("用户名"), content));
+    layout->addWidget(fieldLabel(tr("用户名"), content));
     auto *account = field(QStringLiteral("account"), record ? record->account : QString(), content);
     layout->addWidget(account);
-    layout->addWidget(fieldLabel(QStringLiteral("密码"), content));
+    layout->addWidget(fieldLabel(tr("密码"), content));
     auto *password = field(QStringLiteral("password"), record ? record->password : QString(), content);
     password->setEchoMode(QLineEdit::Password);
     password->setStyleSheet(QStringLiteral("lineedit-password-character: 8226;")); // "•"
     layout->addWidget(password);
     layout->addSpacing(16);
 
-    auto *login = new QPushButton(QStringLiteral("登录"), content);
+    auto *login = new QPushButton(tr("登录"), content);
     login->setObjectName(QStringLiteral("login"));
     login->setFixedHeight(36);
     layout->addWidget(login);
@@ -120,20 +121,26 @@ QFuture<std::optional<WebDavInfo>> CloudDialogUtil::showWebDavLoginDialog(QWidge
     status->setObjectName(QStringLiteral("loginStatus"));
     status->setWordWrap(true);
     status->setTextFormat(Qt::PlainText);
-    status->setStyleSheet(QStringLiteral("color: #D32F2F;"));
+    // Grey while a try runs, red otherwise; the state is a property so a change of look keeps it.
+    const auto showStatusColour = [status] {
+        const bool trying = status->property("trying").toBool();
+        status->setStyleSheet(Theme::css(trying ? QStringLiteral("color: @textHint;") : QStringLiteral("color: @error;")));
+    };
+    Theme::follow(status, showStatusColour);
     status->hide();
     layout->addWidget(status);
     layout->addStretch(1);
 
     QObject::connect(presets, &QComboBox::activated, url, [presets, url](int index) { url->setText(presets->itemText(index)); });
-    QObject::connect(login, &QPushButton::clicked, dialog, [dialog, url, account, password, login, status, finish, check] {
+    QObject::connect(login, &QPushButton::clicked, dialog, [dialog, url, account, password, login, status, finish, check,
+                                                            showStatusColour] {
         // The texts are kept as typed, only checked for emptiness.
         if (url->text().isEmpty())
-            return SnakeUtil::show(dialog, QStringLiteral("url不能为空"));
+            return SnakeUtil::show(dialog, tr("url不能为空"));
         if (account->text().isEmpty())
-            return SnakeUtil::show(dialog, QStringLiteral("用户名不能为空"));
+            return SnakeUtil::show(dialog, tr("用户名不能为空"));
         if (password->text().isEmpty())
-            return SnakeUtil::show(dialog, QStringLiteral("密码不能为空"));
+            return SnakeUtil::show(dialog, tr("密码不能为空"));
         const WebDavInfo info{url->text(), account->text(), password->text(), -1};
         if (!check) {
             finish(info);
@@ -141,17 +148,19 @@ QFuture<std::optional<WebDavInfo>> CloudDialogUtil::showWebDavLoginDialog(QWidge
             return;
         }
         login->setEnabled(false);
-        status->setStyleSheet(QStringLiteral("color: #757575;"));
-        status->setText(QStringLiteral("正在登录…"));
+        status->setProperty("trying", true);
+        showStatusColour();
+        status->setText(tr("正在登录…"));
         status->show();
         whenReady(dialog, check(info), [dialog, finish, info] {
             finish(info);
             dialog->accept();
-        }, [login, status](const QString &cause) {
+        }, [login, status, showStatusColour](const QString &cause) {
             // The dialog stays with what was typed, so only the wrong part needs changing.
             login->setEnabled(true);
-            status->setStyleSheet(QStringLiteral("color: #D32F2F;"));
-            status->setText(QStringLiteral("登录失败: ") + cause);
+            status->setProperty("trying", false);
+            showStatusColour();
+            status->setText(tr("登录失败: %1").arg(cause));
         });
     });
     QObject::connect(dialog, &QDialog::rejected, dialog, [finish] { finish(std::nullopt); });

@@ -2,6 +2,7 @@
 
 #include "config/app_config.h"
 #include "gui/snake_util.h"
+#include "gui/theme/theme_colors.h"
 #include "network/feedback/feedback_api.h"
 #include "provider/user_provider.h"
 #include "utils/future_util.h"
@@ -20,13 +21,13 @@ FeedbackWidget::FeedbackWidget(QWidget *parent) : QWidget(parent)
 {
     QVBoxLayout *column = page_parts::scrollingColumn(this);
     QWidget *content = column->parentWidget();
-    column->addWidget(page_parts::title(QStringLiteral("反馈与帮助"), content));
+    column->addWidget(page_parts::title(tr("反馈与帮助"), content));
     column->addSpacing(50);
-    column->addWidget(page_parts::title(QStringLiteral("联系我们"), content));
+    column->addWidget(page_parts::title(tr("联系我们"), content));
     column->addSpacing(20);
     column->addWidget(buildContactChannel());
     column->addSpacing(30);
-    column->addWidget(page_parts::title(QStringLiteral("发送反馈"), content));
+    column->addWidget(page_parts::title(tr("发送反馈"), content));
     column->addSpacing(20);
     column->addWidget(buildSendFeedback());
     column->addStretch();
@@ -48,7 +49,7 @@ QWidget *FeedbackWidget::buildContactItem(const QString &label, const QString &v
     auto *shadow = new QGraphicsDropShadowEffect(card);
     shadow->setBlurRadius(8);
     shadow->setOffset(0, 1);
-    shadow->setColor(QColor(0, 0, 0, 40));
+    Theme::follow(shadow, [shadow] { shadow->setColor(Theme::color(Theme::Role::Shadow)); });
     card->setGraphicsEffect(shadow);
     auto *row = new QHBoxLayout(card);
     row->setContentsMargins(16, 0, 10, 0);
@@ -82,12 +83,15 @@ QWidget *FeedbackWidget::buildSendItem(const QString &label, const QString &hint
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(20);
     auto *l = page_parts::greyLabel(label, w);
-    l->setFixedWidth(64);
+    l->setObjectName(QStringLiteral("sendItemLabel"));
     row->addWidget(l);
     field = new QLineEdit(w);
     field->setPlaceholderText(hint);
-    field->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid #C8CCD2; border-radius: 6px; padding: 6px 8px;"
-                                        " font-size: 12px; background: white; }"));
+    QLineEdit *edit = field;
+    Theme::follow(edit, [edit] {
+        edit->setStyleSheet(Theme::css(QStringLiteral("QLineEdit { border: 1px solid @border; border-radius: 6px; padding: 6px 8px;"
+                                                      " font-size: 12px; background: @surface; }")));
+    });
     row->addWidget(field, 1);
     return w;
 }
@@ -99,14 +103,23 @@ QWidget *FeedbackWidget::buildSendFeedback()
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(30, 30, 30, 30);
     column->setSpacing(25);
-    column->addWidget(buildSendItem(QStringLiteral("联系方式"), QStringLiteral("QQ/微信/邮箱"), m_contact, card));
-    column->addWidget(buildSendItem(QStringLiteral("反馈主题"), QStringLiteral("markdown/云同步/功能"), m_subject, card));
-    column->addWidget(buildSendItem(QStringLiteral("反馈内容"), QStringLiteral("详细描述"), m_content, card));
-    m_send = new QPushButton(QStringLiteral("发送"), card);
+    column->addWidget(buildSendItem(tr("联系方式"), tr("QQ/微信/邮箱"), m_contact, card));
+    column->addWidget(buildSendItem(tr("反馈主题"), tr("markdown/云同步/功能"), m_subject, card));
+    column->addWidget(buildSendItem(tr("反馈内容"), tr("详细描述"), m_content, card));
+    // The labels share one width, 64 or what the longest needs, so the fields line up.
+    const QList<QLabel *> labels = card->findChildren<QLabel *>(QStringLiteral("sendItemLabel"));
+    int labelWidth = 64;
+    for (const QLabel *l : labels)
+        labelWidth = qMax(labelWidth, l->sizeHint().width());
+    for (QLabel *l : labels)
+        l->setFixedWidth(labelWidth);
+    m_send = new QPushButton(tr("发送"), card);
     m_send->setCursor(Qt::PointingHandCursor);
     m_send->setFixedHeight(36);
-    m_send->setStyleSheet(QStringLiteral("QPushButton { background: #7948EA; color: white; border: none; border-radius: 5px; }"
-                                         "QPushButton:disabled { background: #B9A5F2; }"));
+    Theme::follow(m_send, [send = m_send] {
+        send->setStyleSheet(Theme::css(QStringLiteral("QPushButton { background: @accent; color: @onPrimary; border: none; border-radius: 5px; }"
+                                                      "QPushButton:disabled { background: @accentDisabled; }")));
+    });
     connect(m_send, &QPushButton::clicked, this, &FeedbackWidget::send);
     column->addWidget(m_send);
     return card;
@@ -133,7 +146,7 @@ void FeedbackWidget::send()
                       m_subject->clear();
                       m_content->clear();
                       m_contact->clear();
-                      SnakeUtil::show(this, QStringLiteral("反馈成功"));
+                      SnakeUtil::show(this, tr("反馈成功"));
                       emit sendFinished(true);
                   } else {
                       // The service's own words, when it sends any, say more than the HTTP reason.
@@ -141,14 +154,14 @@ void FeedbackWidget::send()
                       const QString msg = said != r.data.end() && said->is_string()
                                               ? QString::fromStdString(said->get<std::string>())
                                               : r.msg;
-                      SnakeUtil::show(this, QStringLiteral("反馈失败,错误信息:") + msg);
+                      SnakeUtil::show(this, tr("反馈失败,错误信息:%1").arg(msg));
                       emit sendFinished(false);
                   }
               },
               [this](const QString &error) {
                   m_send->setEnabled(true);
                   // The fields keep their text so the message can be sent again.
-                  SnakeUtil::show(this, QStringLiteral("反馈失败,错误信息:") + error);
+                  SnakeUtil::show(this, tr("反馈失败,错误信息:%1").arg(error));
                   emit sendFinished(false);
               });
 }

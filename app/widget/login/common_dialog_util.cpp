@@ -1,5 +1,6 @@
 #include "widget/login/common_dialog_util.h"
 
+#include "gui/theme/theme_colors.h"
 #include "widget/common/editor_pickers/dialog_future.h"
 
 #include <QDialog>
@@ -16,22 +17,22 @@ QFuture<std::optional<QString>> CommonDialogUtil::showLoginDialog(QWidget *paren
 
     auto *dialog = new QDialog(parent);
     dialog->setObjectName(QStringLiteral("loginDialog"));
-    dialog->setWindowTitle(QStringLiteral("登录Tavelle"));
+    dialog->setWindowTitle(tr("登录Tavelle"));
     dialog->setMaximumHeight(180);
     dialog->setMinimumWidth(300);
     auto *column = new QVBoxLayout(dialog);
     column->setContentsMargins(24, 16, 24, 16);
     column->setSpacing(4);
 
-    auto *title = new QLabel(QStringLiteral("登录Tavelle"), dialog);
+    auto *title = new QLabel(tr("登录Tavelle"), dialog);
     QFont f = title->font();
     f.setPixelSize(24);
     title->setFont(f);
     column->addWidget(title);
-    auto *hint = new QLabel(QStringLiteral("未注册用户自动注册"), dialog);
+    auto *hint = new QLabel(tr("未注册用户自动注册"), dialog);
     f.setPixelSize(16);
     hint->setFont(f);
-    hint->setStyleSheet(QStringLiteral("color: grey;"));
+    Theme::follow(hint, [hint] { hint->setStyleSheet(Theme::css(QStringLiteral("color: @textHint;"))); });
     column->addWidget(hint);
 
     auto *wechat = new QToolButton(dialog);
@@ -40,7 +41,7 @@ QFuture<std::optional<QString>> CommonDialogUtil::showLoginDialog(QWidget *paren
     wechat->setIconSize(QSize(80, 80));
     wechat->setAutoRaise(true);
     wechat->setCursor(Qt::PointingHandCursor);
-    wechat->setAccessibleName(QStringLiteral("微信登录"));
+    wechat->setAccessibleName(tr("微信登录"));
     column->addWidget(wechat, 0, Qt::AlignHCenter);
     QObject::connect(wechat, &QToolButton::clicked, dialog, &QDialog::accept);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QFuture>
 #include <QString>
 #include <functional>
@@ -9,6 +10,8 @@ class QWidget;
 
 // The sign-in dialog ("登录Tavelle") the account area opens.
 class CommonDialogUtil {
+    Q_DECLARE_TR_FUNCTIONS(CommonDialogUtil)
+
 public:
     // The sign-in choice: "登录Tavelle", "未注册用户自动注册" and the WeChat icon. Answers "wechat"
     // when the icon is tapped, nothing when the dialog is closed otherwise. Does not block.

@@ -42,7 +42,7 @@ void keepSessionToken(QPointer<QWidget> context, const QString &token)
     whenReady(QCoreApplication::instance(), SessionToken::store(token), [] {}, [context](const QString &cause) {
         qCDebug(lcLogin).noquote() << "session token not saved:" << cause;
         if (context)
-            SnakeUtil::show(context, QStringLiteral("登录凭据无法存入系统钥匙串: %1").arg(cause));
+            SnakeUtil::show(context, LoginUtil::tr("登录凭据无法存入系统钥匙串: %1").arg(cause));
     });
 }
 
@@ -59,7 +59,7 @@ void finishSignIn(QPointer<QWidget> context, const nlohmann::ordered_json &body,
     } catch (const std::exception &e) {
         qCDebug(lcNetwork) << "user object rejected:" << e.what();
         if (context)
-            SnakeUtil::show(context, QStringLiteral("登录失败"));
+            SnakeUtil::show(context, LoginUtil::tr("登录失败"));
         return;
     }
     if (!context)
@@ -67,7 +67,7 @@ void finishSignIn(QPointer<QWidget> context, const nlohmann::ordered_json &body,
     try {
         UserProvider::of(context)->setUserInfo(user);
     } catch (const std::exception &e) {
-        SnakeUtil::show(context, QStringLiteral("登录失败: %1").arg(QString::fromUtf8(e.what())));
+        SnakeUtil::show(context, LoginUtil::tr("登录失败: %1").arg(QString::fromUtf8(e.what())));
         return;
     }
     keepSessionToken(context, token);
@@ -99,7 +99,7 @@ QFuture<QPointer<LoginPoll>> LoginUtil::doLogin(QWidget *context, std::function<
                   const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
                   qCDebug(lcNetwork).noquote() << "uuid = " + id;
                   if (!Platform::instance().openUrl(QUrl(WechatApi::getLoginUrl(id)))) {
-                      SnakeUtil::show(guard, QStringLiteral("无法打开浏览器"));
+                      SnakeUtil::show(guard, tr("无法打开浏览器"));
                       settle(result, QPointer<LoginPoll>());
                       return;
                   }
@@ -110,7 +110,7 @@ QFuture<QPointer<LoginPoll>> LoginUtil::doLogin(QWidget *context, std::function<
                   });
                   QObject::connect(poll, &LoginPoll::gaveUp, poll, [guard, poll] {
                       if (guard)
-                          SnakeUtil::show(guard, QStringLiteral("登录超时，请重新登录"));
+                          SnakeUtil::show(guard, tr("登录超时，请重新登录"));
                       poll->deleteLater();
                   });
                   poll->start();

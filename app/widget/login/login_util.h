@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QFuture>
 #include <QPointer>
 #include <QString>
@@ -11,6 +12,8 @@ class QWidget;
 // The WeChat sign-in: the choice dialog, WeChat's page in the browser, and the poll of the
 // service until the sign-in has finished; then the user and the WebDAV account the service holds.
 class LoginUtil {
+    Q_DECLARE_TR_FUNCTIONS(LoginUtil)
+
 public:
     // Completes with the running poll (a child of `context`, so it stops when the context goes
     // away), or null when nothing was started: a user is stored, the dialog was closed, no service
