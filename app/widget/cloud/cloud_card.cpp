@@ -68,6 +68,8 @@ CloudCard::CloudCard(const CloudInfo &info, QWidget *parent) : QWidget(parent), 
     QFont descFont = desc->font();
     descFont.setPixelSize(14);
     desc->setFont(descFont);
+    // A longer translation goes on to a second line rather than being cut at the card's edge.
+    desc->setWordWrap(true);
     layout->addWidget(desc);
     Theme::follow(desc, [desc] {
         QPalette pal = desc->palette();
