@@ -1,6 +1,7 @@
 #include "gui/icon_tint.h"
 
 #include <QPainter>
+#include <QPixmap>
 #include <QSvgRenderer>
 #include <QtMath>
 
@@ -29,4 +30,15 @@ QImage IconTint::render(const QString &assetPath, QSizeF size, const QColor &col
     }
     image.setDevicePixelRatio(dpr);
     return image;
+}
+
+QIcon IconTint::icon(const QString &assetPath, QSize size, const QColor &color)
+{
+    QIcon icon;
+    for (qreal dpr : {1.0, 2.0, 3.0}) {
+        QPixmap pixmap = QPixmap::fromImage(render(assetPath, QSizeF(size), color, dpr));
+        pixmap.setDevicePixelRatio(dpr);
+        icon.addPixmap(pixmap);
+    }
+    return icon;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QIcon>
 #include <QImage>
 #include <QSizeF>
 #include <QString>
@@ -13,4 +14,6 @@ enum class Mode { Silhouette, Tones };
 
 // `assetPath` is "assets/images/x.svg" or ":/..."; the image carries the device pixel ratio.
 QImage render(const QString &assetPath, QSizeF size, const QColor &color, qreal dpr, Mode mode = Mode::Silhouette);
+// The icon in one colour at the usual pixel ratios, for buttons and labels.
+QIcon icon(const QString &assetPath, QSize size, const QColor &color);
 } // namespace IconTint

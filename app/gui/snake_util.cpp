@@ -1,5 +1,6 @@
 #include "gui/snake_util.h"
 
+#include "gui/theme/theme_colors.h"
 #include "utils/log.h"
 
 #include <QEvent>
@@ -21,7 +22,6 @@ public:
         setObjectName(QLatin1String(kBarName));
         setTextFormat(Qt::PlainText);
         setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        setStyleSheet(QStringLiteral("QLabel { background: #323232; color: white; padding: 0 16px; }"));
         QFont f(QStringLiteral("MiSans"));
         f.setPixelSize(14);
         setFont(f);
@@ -31,7 +31,11 @@ public:
         m_button->setObjectName(QStringLiteral("snakeAction"));
         m_button->setFlat(true);
         m_button->setCursor(Qt::PointingHandCursor);
-        m_button->setStyleSheet(QStringLiteral("QPushButton { color: #FFB28BFF; border: none; padding: 0 16px; }"));
+        Theme::follow(this, [this] {
+            setStyleSheet(Theme::css(QStringLiteral("QLabel { background: @snack; color: @onSnack; padding: 0 16px; }")));
+            m_button->setStyleSheet(
+                Theme::css(QStringLiteral("QPushButton { color: @snackAction; border: none; padding: 0 16px; }")));
+        });
         m_button->setFont(f);
         m_button->hide();
         QObject::connect(m_button, &QPushButton::clicked, this, [this] {

@@ -1,5 +1,7 @@
 #include "widget/corner_ribbon.h"
 
+#include "gui/theme/theme_colors.h"
+
 #include <QPainter>
 
 CornerRibbon::CornerRibbon(QString text, QWidget *parent) : QWidget(parent), m_text(std::move(text))
@@ -16,11 +18,11 @@ void CornerRibbon::paintEvent(QPaintEvent *)
     p.translate(width(), 0);
     p.rotate(45);
     const QRectF band(-kSize * 0.75, kSize * 0.28, kSize * 1.5, 20);
-    p.fillRect(band, QColor(0xFF4CAF50));
+    p.fillRect(band, Theme::color(Theme::Role::Success));
     QFont f(QStringLiteral("MiSans"));
     f.setPixelSize(12);
     f.setWeight(QFont::Normal);
     p.setFont(f);
-    p.setPen(Qt::white);
+    p.setPen(Theme::color(Theme::Role::OnPrimary));
     p.drawText(band, Qt::AlignCenter, m_text);
 }

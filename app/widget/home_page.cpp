@@ -3,6 +3,7 @@
 #include "dao/app_db.h"
 #include "dao/deva_diru.h"
 #include "dao/note_dao.h"
+#include "gui/theme/theme_colors.h"
 #include "network/report_util.h"
 #include "provider/setting_provider.h"
 #include "provider/user_provider.h"
@@ -26,10 +27,11 @@ NoteListWrap &HomePage::allNoteListWrap()
 {
     static NoteListWrap wrap = [] {
         NoteListWrap w;
-        w.titleInfo->title = QStringLiteral("全部日记");
         w.titleInfo->listType = NoteTitleInfo::All;
         return w;
     }();
+    // Named on each use: the first use may come before the catalogue is loaded.
+    wrap.titleInfo->title = tr("全部日记");
     return wrap;
 }
 
@@ -42,7 +44,7 @@ HomePage::HomePage(QWidget *parent) : QWidget(parent)
     auto *divider = new QFrame(this);
     divider->setFixedWidth(1);
     divider->setAutoFillBackground(true);
-    divider->setStyleSheet(QStringLiteral("background-color: rgba(0, 0, 0, 31);"));
+    Theme::follow(divider, [divider] { divider->setStyleSheet(Theme::css(QStringLiteral("background-color: @divider;"))); });
     m_row->addWidget(divider);
 
     rebuildPanel();

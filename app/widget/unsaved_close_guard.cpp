@@ -10,12 +10,12 @@
 namespace {
 bool askInBox(QWidget *window, const QString &cause)
 {
-    QMessageBox box(QMessageBox::Warning, QString::fromUtf8(UnsavedCloseGuard::kTitle),
-                    QStringLiteral("有日记的修改没能保存（%1）。\nTavelle 会继续重试；现在关闭，这些修改就会丢失。")
+    QMessageBox box(QMessageBox::Warning, UnsavedCloseGuard::tr(UnsavedCloseGuard::kTitle),
+                    UnsavedCloseGuard::tr("有日记的修改没能保存（%1）。\nTavelle 会继续重试；现在关闭，这些修改就会丢失。")
                         .arg(cause),
                     QMessageBox::NoButton, window);
-    QPushButton *wait = box.addButton(QStringLiteral("继续等待"), QMessageBox::RejectRole);
-    QPushButton *close = box.addButton(QStringLiteral("仍然关闭"), QMessageBox::DestructiveRole);
+    QPushButton *wait = box.addButton(UnsavedCloseGuard::tr("继续等待"), QMessageBox::RejectRole);
+    QPushButton *close = box.addButton(UnsavedCloseGuard::tr("仍然关闭"), QMessageBox::DestructiveRole);
     box.setDefaultButton(wait);
     box.exec();
     return box.clickedButton() == close;

@@ -12,7 +12,7 @@ class UnsavedCloseGuard : public QObject {
 public:
     explicit UnsavedCloseGuard(QWidget *window);
 
-    static constexpr const char *kTitle = "日记尚未保存";
+    static constexpr const char *kTitle = QT_TR_NOOP("日记尚未保存"); // translated where shown
     // True when the user still wants to close. A question box unless replaced (tests); an empty
     // function restores the box.
     static void setAsker(std::function<bool(QWidget *window, const QString &cause)> asker);

@@ -119,7 +119,7 @@ private slots:
         QTest::newRow("done task") << "taskDoneButton" << Shortcuts::doneTask() << "\n- [x] ";
         // Ctrl+K would be "delete to the end of the line" in a plain text field.
         QTest::newRow("link") << "linkButton" << QKeySequence(Qt::CTRL | Qt::Key_K) << "[链接]()";
-        QTest::newRow("table") << "tableButton" << Shortcuts::table() << MarkdownToolBar::kTableTemplate;
+        QTest::newRow("table") << "tableButton" << Shortcuts::table() << MarkdownToolBar::tableTemplate();
     }
     void toolbarKeysEditTheBodyAtTheCursor()
     {

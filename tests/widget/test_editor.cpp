@@ -1,6 +1,7 @@
 #include "app_proxy/app_path.h"
 #include "dao/app_db.h"
 #include "dao/note_dao.h"
+#include "gui/theme/theme_colors.h"
 #include "support/editor_fixture.h"
 #include "support/fake_platform.h"
 #include "support/note_seed.h"
@@ -43,6 +44,74 @@ private slots:
     {
         editor.close();
         AppDB::instance().close();
+        Theme::setScheme(Theme::Scheme::Light);
+    }
+
+    // A change of look recolours the page, its fields and its icons, and leaves what is being
+    // edited alone: the text, the cursor and its selection, the undo history, the mode; it writes
+    // nothing.
+    void aChangeOfLookKeepsTheEdit_data()
+    {
+        QTest::addColumn<int>("scheme");
+        QTest::addColumn<bool>("inPreview");
+        QTest::newRow("to dark") << int(Theme::Scheme::Dark) << false;
+        QTest::newRow("to dark in preview") << int(Theme::Scheme::Dark) << true;
+        QTest::newRow("dark and back to light") << int(Theme::Scheme::Light) << false;
+    }
+    void aChangeOfLookKeepsTheEdit()
+    {
+        QFETCH(int, scheme);
+        QFETCH(bool, inPreview);
+        NotePtr note = storedNote(QStringLiteral("标题"), QStringLiteral("abc def"));
+        MarkdownEditorWrapWidget &p = editor.open(*note);
+        p.editor()->setFocus();
+        QTest::keyClick(p.editor(), Qt::Key_End);
+        QTest::keyClicks(p.editor(), QStringLiteral("gh"));
+        QTest::keyClick(p.editor(), Qt::Key_Left, Qt::ShiftModifier);
+        QTest::keyClick(p.editor(), Qt::Key_Left, Qt::ShiftModifier);
+        QTRY_COMPARE(readNote(note->id)->content, QStringLiteral("abc defgh"));
+        QSignalSpy saved(p.saver(), &NoteSaver::saved);
+        if (inPreview)
+            p.switchMode();
+
+        if (Theme::Scheme(scheme) == Theme::Scheme::Light)
+            Theme::setScheme(Theme::Scheme::Dark);
+        Theme::setScheme(Theme::Scheme(scheme));
+
+        using Theme::Role;
+        QCOMPARE(p.editor()->palette().color(QPalette::Base), Theme::color(Role::Window));
+        QCOMPARE(p.editor()->palette().color(QPalette::Text), Theme::color(Role::Text));
+        QCOMPARE(p.editor()->palette().color(QPalette::Highlight), Theme::color(Role::Primary));
+        QCOMPARE(p.editor()->palette().color(QPalette::HighlightedText), Theme::color(Role::OnPrimary));
+        QCOMPARE(p.titleField()->palette().color(QPalette::Text), Theme::color(Role::Text));
+        QCOMPARE(p.palette().color(QPalette::Window), Theme::color(Role::Window));
+        // The toolbar's line icons are drawn in the icon colour, not left black on a dark page.
+        for (const char *name : {"pictureButton", "linkButton", "tableButton"}) {
+            auto *button = p.toolBar()->findChild<QToolButton *>(QLatin1String(name));
+            QVERIFY2(button, name);
+            const QImage icon = button->icon().pixmap(QSize(18, 18), 1.0).toImage();
+            QRgb ink = 0;
+            for (int y = 0; y < icon.height() && !ink; ++y)
+                for (int x = 0; x < icon.width() && !ink; ++x)
+                    if (qAlpha(icon.pixel(x, y)) == 255)
+                        ink = icon.pixel(x, y);
+            QCOMPARE(QColor(ink), Theme::color(Role::Icon));
+        }
+
+        if (inPreview) {
+            QCOMPARE(p.mode(), int(MarkdownEditorWrapWidget::Preview));
+            QCOMPARE(static_cast<MarkdownPreviewWidget *>(p.preview())->palette().color(QPalette::Base),
+                     Theme::color(Role::Window));
+            p.switchMode();
+        } else {
+            QCOMPARE(p.editor()->text(), QStringLiteral("abc defgh"));
+            QCOMPARE(p.editor()->textCursor().selectionStart(), 7);
+            QCOMPARE(p.editor()->textCursor().selectionEnd(), 9);
+            QVERIFY(p.editor()->document()->isUndoAvailable());
+        }
+        QCOMPARE(p.editor()->text(), QStringLiteral("abc defgh"));
+        QCOMPARE(saved.count(), 0);
+        QCOMPARE(readNote(note->id)->content, QStringLiteral("abc defgh"));
     }
 
     void openingShowsTheNoteAndWritesNothing()

@@ -1,4 +1,5 @@
 #include "gui/picture_cache.h"
+#include "gui/theme/theme_colors.h"
 #include "support/local_http_server.h"
 #include "widget/common/preview/markdown_preview_widget.h"
 #include "widget/common/preview/preview_markdown.h"
@@ -74,6 +75,65 @@ class TestMarkdownPreview : public QObject {
     QString plain(const QString &markdown) { return MarkdownPreviewWidget(markdown).document()->toPlainText(); }
 
 private slots:
+    void cleanup() { Theme::setScheme(Theme::Scheme::Light); }
+
+    // Code, quotes, tables and links take the look's colours, whether the preview was made in
+    // that look or the look changed while it was shown (and back again, which must undo every
+    // colour the dark look set).
+    void coloursFollowTheLook_data()
+    {
+        QTest::addColumn<QList<Theme::Scheme>>("switches");
+        using S = Theme::Scheme;
+        QTest::newRow("made in light") << QList<S>{};
+        QTest::newRow("made in dark") << QList<S>{S::Dark};
+        QTest::newRow("light, switched to dark") << QList<S>{S::Light, S::Dark};
+        QTest::newRow("dark, switched to light") << QList<S>{S::Dark, S::Light};
+        QTest::newRow("light, dark, light") << QList<S>{S::Light, S::Dark, S::Light};
+    }
+    void coloursFollowTheLook()
+    {
+        QFETCH(QList<Theme::Scheme>, switches);
+        using Theme::Role;
+        if (!switches.isEmpty())
+            Theme::setScheme(switches.takeFirst());
+        MarkdownPreviewWidget preview(QStringLiteral("# Title\n\nsome `inline` text and [a link](https://example.org)\n\n"
+                                                     "```\nfenced code\n```\n\n> quoted words\n\n") +
+                                      kTableTemplate);
+        preview.resize(500, 600);
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        for (Theme::Scheme scheme : switches)
+            Theme::setScheme(scheme);
+        const auto colour = [](Role role) { return Theme::color(role); };
+        QTextDocument *doc = preview.document();
+
+        QCOMPARE(preview.palette().color(QPalette::Base), colour(Role::Window));
+        QCOMPARE(preview.palette().color(QPalette::Text), colour(Role::Text));
+        QCOMPARE(doc->find(QStringLiteral("fenced code")).blockFormat().background().color(), colour(Role::CodeBackground));
+        QCOMPARE(formatOf(doc, QStringLiteral("fenced code")).foreground().color(), colour(Role::Text));
+        QCOMPARE(formatOf(doc, QStringLiteral("inline")).background().color(), colour(Role::CodeBackground));
+        QCOMPARE(formatOf(doc, QStringLiteral("a link")).foreground().color(), colour(Role::PrimaryText));
+        QCOMPARE(formatOf(doc, QStringLiteral("quoted words")).foreground().color(), colour(Role::QuoteText));
+        // Plain text and headings keep no colour of their own: the palette's text shows.
+        QVERIFY(!formatOf(doc, QStringLiteral("some")).hasProperty(QTextFormat::ForegroundBrush));
+        QVERIFY(!formatOf(doc, QStringLiteral("some")).hasProperty(QTextFormat::BackgroundBrush));
+        QVERIFY(!formatOf(doc, QStringLiteral("Title")).hasProperty(QTextFormat::ForegroundBrush));
+        QTextTable *table = firstTable(doc);
+        QVERIFY(table);
+        QCOMPARE(table->format().borderBrush().color(), colour(Role::TableBorder));
+        for (int col = 0; col < table->columns(); ++col) {
+            QCOMPARE(table->cellAt(0, col).format().background().color(), colour(Role::TableHeader));
+            QVERIFY(!table->cellAt(1, col).format().hasProperty(QTextFormat::BackgroundBrush));
+        }
+
+        // The quote's bar is drawn in its indent.
+        const QTextBlock quote = doc->find(QStringLiteral("quoted words")).block();
+        const QRectF box = doc->documentLayout()->blockBoundingRect(quote);
+        const QImage shot = preview.viewport()->grab().toImage();
+        const QPoint inBar(int(doc->documentMargin()) + 13, int(box.center().y()));
+        QCOMPARE(shot.pixelColor(inBar * shot.devicePixelRatio()).rgb(), colour(Role::QuoteBar).rgb());
+    }
+
     void emptyBodyIsEmpty()
     {
         MarkdownPreviewWidget preview(QString{});

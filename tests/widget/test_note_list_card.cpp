@@ -1,4 +1,5 @@
 #include "gui/picture_cache.h"
+#include "gui/theme/theme_colors.h"
 #include "support/fake_platform.h"
 #include "app_proxy/app_path.h"
 #include "widget/common/note_list/note_card_delegate.h"
@@ -38,6 +39,51 @@ class TestNoteListCard : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanup() { Theme::setScheme(Theme::Scheme::Light); }
+
+    // The card is painted in the colours of the look in force: surface, title ink and the ground
+    // of searched words (the accent frame of the chosen card is the same in both).
+    void cardFollowsTheLook_data()
+    {
+        QTest::addColumn<int>("scheme");
+        QTest::newRow("light") << int(Theme::Scheme::Light);
+        QTest::newRow("dark") << int(Theme::Scheme::Dark);
+    }
+    void cardFollowsTheLook()
+    {
+        QFETCH(int, scheme);
+        Theme::setScheme(Theme::Scheme(scheme));
+        auto model = modelOf({note(1, QStringLiteral("an apple a day"), 0, QStringLiteral("WWWW apple"))});
+        model->setHighlight(QStringLiteral("apple"));
+        PictureCache pictures;
+        NoteCardDelegate delegate(pictures);
+        QStyleOptionViewItem option;
+        option.font = QApplication::font();
+        option.rect = QRect(QPoint(0, 0), QSize(352, delegate.sizeHint(option, model->index(0)).height()));
+        QImage image(option.rect.size(), QImage::Format_ARGB32);
+        image.fill(Theme::color(Theme::Role::Page));
+        {
+            QPainter painter(&image);
+            delegate.paint(&painter, option, model->index(0));
+        }
+        const auto has = [&image](const QColor &colour, int fromY, int toY) {
+            for (int y = fromY; y < toY; ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (image.pixel(x, y) == colour.rgba())
+                        return true;
+            return false;
+        };
+        QCOMPARE(QColor(image.pixel(image.width() - NoteCardDelegate::kPadding / 2, image.height() / 2)),
+                 Theme::color(Theme::Role::Surface));
+        QFont titleFont = option.font;
+        titleFont.setPixelSize(16);
+        titleFont.setBold(true);
+        const int titleTop = NoteCardDelegate::kBorder + NoteCardDelegate::kPadding;
+        const int titleBottom = titleTop + QFontMetrics(titleFont).height();
+        QVERIFY(has(Theme::color(Theme::Role::Text), titleTop, titleBottom));
+        QVERIFY(has(Theme::color(Theme::Role::MarkGround), titleTop, titleBottom));
+        QVERIFY(has(Theme::color(Theme::Role::MarkGround), titleBottom, image.height()));
+    }
     void initTestCase() { FakePlatform::install(); }
 
     void picture_data()

@@ -3,6 +3,7 @@
 #include "dao/database/db_worker.h"
 #include "dao/deva_diru.h"
 #include "dao/note_dao.h"
+#include "gui/theme/theme_colors.h"
 #include "support/fake_platform.h"
 #include "support/note_seed.h"
 #include "support/layout_check.h"
@@ -121,6 +122,38 @@ private slots:
         page.reset();
         AppDB::instance().close();
         settings().close();
+        Theme::setScheme(Theme::Scheme::Light);
+    }
+
+    // The chart's labels, axis lines and grid, and the day card, take the look's colours, whether
+    // the page was opened in that look or the look changed while it was shown.
+    void chartAndCardsFollowTheLook_data()
+    {
+        QTest::addColumn<bool>("openedInDark");
+        QTest::addColumn<int>("scheme");
+        QTest::newRow("opened in dark") << true << int(Theme::Scheme::Dark);
+        QTest::newRow("switched to dark") << false << int(Theme::Scheme::Dark);
+        QTest::newRow("dark, back to light") << true << int(Theme::Scheme::Light);
+    }
+    void chartAndCardsFollowTheLook()
+    {
+        QFETCH(bool, openedInDark);
+        QFETCH(int, scheme);
+        storeNotes({note(at(2024, 3, 13, 9), 12)});
+        if (openedInDark)
+            Theme::setScheme(Theme::Scheme::Dark);
+        QVERIFY(openPage());
+        Theme::setScheme(Theme::Scheme(scheme));
+
+        using Theme::Role;
+        QChart *chart = page->chart()->chartView()->chart();
+        for (QAbstractAxis *axis : chart->axes()) {
+            QCOMPARE(axis->labelsColor(), Theme::color(Role::TextSecondary));
+            QCOMPARE(axis->linePenColor(), Theme::color(Role::Divider));
+        }
+        QCOMPARE(chart->axes(Qt::Vertical).first()->gridLineColor(), Theme::color(Role::ChartGrid));
+        const QImage card = page->dayCard()->grab().toImage();
+        QCOMPARE(card.pixelColor(QPoint(card.width() / 2, 4) * card.devicePixelRatio()), Theme::color(Role::Surface));
     }
 
     void emptyDiary()

@@ -60,6 +60,13 @@ constexpr std::array kTable{
     Entry{Theme::Role::CardMoodTo, "cardMoodTo", 0xFFD81B60, 0xFFC2185B},
     Entry{Theme::Role::CardWordsFrom, "cardWordsFrom", 0xFF0277BD, 0xFF01579B},
     Entry{Theme::Role::CardWordsTo, "cardWordsTo", 0xFF1565C0, 0xFF0D47A1},
+    Entry{Theme::Role::IconMuted, "iconMuted", 0xFF70787F, 0xFFA3A8B3},
+    Entry{Theme::Role::AccentText, "accentText", 0xFF7948EA, 0xFFC5B3F0},
+    Entry{Theme::Role::SelectedRow, "selectedRow", 0xFFF8F6FE, 0xFF3B2F63},
+    Entry{Theme::Role::MarkText, "markText", 0xFF6A3BD9, 0xFFE2D6FF},
+    Entry{Theme::Role::MarkGround, "markGround", 0xFFE7DDFC, 0xFF4A3A7A},
+    Entry{Theme::Role::SnackAction, "snackAction", 0xFFB28BFF, 0xFF5B2FC2},
+    Entry{Theme::Role::LogoText, "logoText", 0xFF063272, 0xFFB4C8EE},
 };
 
 const Entry &entry(Theme::Role role)
@@ -167,6 +174,8 @@ QList<std::pair<Theme::Role, Theme::Role>> Theme::textPairs()
         {R::Text, R::TableHeader},      {R::PrimaryText, R::CodeBackground},
         {R::OnPrimary, R::CardWeekFrom}, {R::OnPrimary, R::CardWeekTo}, {R::OnPrimary, R::CardMoodFrom},
         {R::OnPrimary, R::CardMoodTo},  {R::OnPrimary, R::CardWordsFrom}, {R::OnPrimary, R::CardWordsTo},
+        {R::AccentText, R::Window},     {R::AccentText, R::Surface},    {R::AccentText, R::SelectedRow},
+        {R::MarkText, R::MarkGround},   {R::SnackAction, R::Snack},     {R::LogoText, R::Window},
     };
 }
 

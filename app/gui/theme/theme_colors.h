@@ -55,6 +55,13 @@ enum class Role {
     CardMoodTo,
     CardWordsFrom,
     CardWordsTo,
+    IconMuted,       // grey line icons (navigation, titles, pickers)
+    AccentText,      // accent-coloured text: the navigation item shown, the search field
+    SelectedRow,     // the navigation row shown
+    MarkText,        // searched words on a note card
+    MarkGround,
+    SnackAction,     // the message bar's action
+    LogoText,        // the app's name beside the logo
 };
 
 Scheme scheme();

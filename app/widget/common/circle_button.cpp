@@ -22,7 +22,7 @@ QImage tintedIcon(const QString &assetPath, int size, qreal dpr, const QColor &c
 
 CircleButton::CircleButton(const QString &text, const QString &iconPath, std::function<void()> onTap,
                            QWidget *parent)
-    : CircleButton(text, iconPath, Style{QColor(0xFF757C89), 0.5}, parent)
+    : CircleButton(text, iconPath, Style{Theme::Role::TextMuted, 0.5}, parent)
 {
     m_onTap = std::move(onTap);
     setCursor(Qt::PointingHandCursor);
@@ -58,16 +58,17 @@ void CircleButton::paintEvent(QPaintEvent *)
 
     const qreal half = m_style.outlineWidth / 2;
     const QRectF pill = QRectF(rect()).adjusted(half, half, -half, -half);
-    p.setPen(QPen(m_style.color, m_style.outlineWidth));
-    p.setBrush(Qt::white);
+    const QColor color = Theme::color(m_style.color);
+    p.setPen(QPen(color, m_style.outlineWidth));
+    p.setBrush(Theme::color(Theme::Role::Surface));
     p.drawRoundedRect(pill, 17, 17);
 
     int x = (width() - contentWidth()) / 2;
     if (hasIcon()) {
-        const QImage icon = tintedIcon(m_iconPath, kIconSize, devicePixelRatioF(), m_style.color);
+        const QImage icon = tintedIcon(m_iconPath, kIconSize, devicePixelRatioF(), color);
         p.drawImage(QPoint(x, (height() - kIconSize) / 2), icon);
         x += kIconSize + kIconGap;
     }
-    p.setPen(m_style.color);
+    p.setPen(color);
     p.drawText(QRect(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
 }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QAbstractButton>
-#include <QColor>
+#include "gui/theme/theme_colors.h"
 
+#include <QAbstractButton>
 #include <functional>
 
-// A pill-shaped button: white fill, thin grey outline, an optional tinted icon and a label.
+// A pill-shaped button: surface fill, thin grey outline, an optional tinted icon and a label.
 class CircleButton : public QAbstractButton {
     Q_OBJECT
 public:
@@ -26,7 +26,7 @@ public:
 
 protected:
     struct Style {
-        QColor color;
+        Theme::Role color; // outline, icon and label
         qreal outlineWidth;
     };
     CircleButton(const QString &text, const QString &iconPath, Style style, QWidget *parent);

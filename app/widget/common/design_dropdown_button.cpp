@@ -1,6 +1,7 @@
 #include "widget/common/design_dropdown_button.h"
 
 #include "gui/shadow_util.h"
+#include "gui/theme/theme_colors.h"
 #include "utils/log.h"
 
 #include <QComboBox>
@@ -11,10 +12,10 @@ namespace {
 // combo fills the whole box (its padding keeps the old insets), so the list that drops from it
 // is as wide as the box.
 const char *kComboStyle = R"(
-QComboBox { border: none; background: transparent; color: #757C89; padding: 0 10px; }
+QComboBox { border: none; background: transparent; color: @textMuted; padding: 0 10px; }
 QComboBox::drop-down { border: none; width: 16px; subcontrol-origin: content; subcontrol-position: center right; }
 QComboBox::down-arrow { image: url(:/assets/images/ic_arrow_down.svg); width: 16px; height: 16px; }
-QComboBox QAbstractItemView { background: white; color: #757C89; border: none; outline: none; }
+QComboBox QAbstractItemView { background: @surface; color: @textMuted; border: none; outline: none; }
 QComboBox QAbstractItemView::item { min-height: 28px; padding: 0 10px; }
 )";
 } // namespace
@@ -25,14 +26,17 @@ DesignDropdownButton::DesignDropdownButton(QList<DropdownItem> items, int width,
       m_combo(new QComboBox(this))
 {
     setObjectName(QStringLiteral("designDropdownBox"));
-    setStyleSheet(QStringLiteral("#designDropdownBox { background: white; border-radius: 5px; }"));
+
     setFixedSize(width, 32);
     ShadowUtil::applyCommonShadow(this);
 
     QFont font(QStringLiteral("MiSans"));
     font.setPixelSize(14);
     m_combo->setFont(font);
-    m_combo->setStyleSheet(QString::fromLatin1(kComboStyle));
+    Theme::follow(this, [this] {
+        setStyleSheet(Theme::css(QStringLiteral("#designDropdownBox { background: @surface; border-radius: 5px; }")));
+        m_combo->setStyleSheet(Theme::css(QString::fromLatin1(kComboStyle)));
+    });
     m_combo->setFocusPolicy(Qt::NoFocus);
     for (const DropdownItem &item : m_items)
         m_combo->addItem(item.key, item.value);

@@ -1,5 +1,7 @@
 #include "widget/common/design_elevated_button.h"
 
+#include "gui/theme/theme_colors.h"
+
 #include <QGraphicsDropShadowEffect>
 
 namespace {
@@ -24,7 +26,7 @@ DesignElevatedButton::DesignElevatedButton(const QColor &background, const QColo
 
     // The raised look: a soft shadow just below the button.
     auto *shadow = new QGraphicsDropShadowEffect(this);
-    shadow->setColor(QColor(0, 0, 0, 60));
+    Theme::follow(shadow, [shadow] { shadow->setColor(Theme::color(Theme::Role::Shadow)); });
     shadow->setBlurRadius(4);
     shadow->setOffset(0, 1);
     setGraphicsEffect(shadow);

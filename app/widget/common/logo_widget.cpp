@@ -1,21 +1,25 @@
 #include "widget/common/logo_widget.h"
 
+#include "gui/theme/theme_colors.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
 #include <QVBoxLayout>
 
 namespace {
-QLabel *textLabel(const QString &text, int pixelSize, const QColor &color, QWidget *parent)
+QLabel *textLabel(const QString &text, int pixelSize, Theme::Role color, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     QFont f(QStringLiteral("MiSans"));
     f.setPixelSize(pixelSize);
     f.setWeight(QFont::Bold);
     label->setFont(f);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, color);
-    label->setPalette(pal);
+    Theme::follow(label, [label, color] {
+        QPalette pal = label->palette();
+        pal.setColor(QPalette::WindowText, Theme::color(color));
+        label->setPalette(pal);
+    });
     return label;
 }
 } // namespace
@@ -33,7 +37,7 @@ LogoWidget::LogoWidget(QWidget *parent) : QWidget(parent)
     auto *nameRow = new QHBoxLayout;
     nameRow->setContentsMargins(0, 0, 0, 0);
     nameRow->setSpacing(0);
-    nameRow->addWidget(textLabel(QStringLiteral("Tavelle"), 20, QColor(0xFF063272), this));
+    nameRow->addWidget(textLabel(QStringLiteral("Tavelle"), 20, Theme::Role::LogoText, this));
     nameRow->addSpacing(10);
     nameRow->addStretch();
 
@@ -42,7 +46,7 @@ LogoWidget::LogoWidget(QWidget *parent) : QWidget(parent)
     lines->setSpacing(5);
     lines->addStretch();
     lines->addLayout(nameRow);
-    lines->addWidget(textLabel(QStringLiteral("记录美好时光"), 12, QColor(0xFF757C89), this));
+    lines->addWidget(textLabel(tr("记录美好时光"), 12, Theme::Role::TextMuted, this));
     lines->addStretch();
 
     auto *row = new QHBoxLayout(this);

@@ -1,5 +1,6 @@
 #include "widget/home/home_left_expand_widget.h"
 
+#include "gui/theme/theme_colors.h"
 #include "platform/platform.h"
 #include "widget/home/login_area.h"
 
@@ -16,7 +17,7 @@ QLabel *text(const QString &s, const QString &family, int px, QWidget *parent)
     f.setPixelSize(px);
     f.setWeight(QFont::Normal);
     l->setFont(f);
-    l->setStyleSheet(QStringLiteral("color: black;"));
+    Theme::follow(l, [l] { l->setStyleSheet(Theme::css(QStringLiteral("color: @text;"))); });
     return l;
 }
 } // namespace
@@ -44,7 +45,7 @@ HomeLeftExpandWidget::HomeLeftExpandWidget(QWidget *parent) : NavPanel(NavItem::
     nameRow->addWidget(m_version, 0, Qt::AlignBottom);
     nameRow->addStretch();
     lines->addLayout(nameRow);
-    lines->addWidget(text(QStringLiteral("记录美好时光"), QStringLiteral("MiSans"), 11, this));
+    lines->addWidget(text(tr("记录美好时光"), QStringLiteral("MiSans"), 11, this));
     header->addLayout(lines, 1);
     column->addLayout(header);
 

@@ -9,6 +9,7 @@
 #include "widget/time_line/timeline_widget.h"
 #include "widget/trash/trash_widget.h"
 
+#include <QCoreApplication>
 #include <array>
 
 namespace HomePages {
@@ -34,17 +35,17 @@ void letGoOfNotes(QWidget *page)
 const std::array<Entry, 7> &table()
 {
     static const std::array<Entry, 7> entries{{
-        {Page::Timeline, "时光轴", "assets/images/ic_timeline.svg", Place::Item, QKeySequence(Qt::CTRL | Qt::Key_1),
+        {Page::Timeline, QT_TRANSLATE_NOOP("HomePages", "时光轴"), "assets/images/ic_timeline.svg", Place::Item, QKeySequence(Qt::CTRL | Qt::Key_1),
          [](QWidget *parent) -> QWidget * { return new TimelineWidget(HomePage::allNoteListWrap(), {}, parent); },
          [](HomePage &home, QWidget *, bool) { home.loadOrRefresh(); }, letGoOfNotes},
-        {Page::Category, "分类", "assets/images/ic_category.svg", Place::Item, QKeySequence(Qt::CTRL | Qt::Key_2),
+        {Page::Category, QT_TRANSLATE_NOOP("HomePages", "分类"), "assets/images/ic_category.svg", Place::Item, QKeySequence(Qt::CTRL | Qt::Key_2),
          make<CategoryRouterWidget>,
          [](HomePage &, QWidget *page, bool wasShown) {
              if (!wasShown)
                  static_cast<CategoryRouterWidget *>(page)->showGridAnew();
          },
          letGoOfNotes},
-        {Page::Statistics, "统计", "assets/images/ic_statistics.svg", Place::Item, QKeySequence(Qt::CTRL | Qt::Key_3),
+        {Page::Statistics, QT_TRANSLATE_NOOP("HomePages", "统计"), "assets/images/ic_statistics.svg", Place::Item, QKeySequence(Qt::CTRL | Qt::Key_3),
          make<StatisticsWidget>,
          [](HomePage &, QWidget *page, bool wasShown) {
              if (!wasShown) // chosen while shown: no reload
@@ -52,23 +53,23 @@ const std::array<Entry, 7> &table()
          },
          nullptr},
         // The command line beside the app may have signed in or out of WebDAV meanwhile.
-        {Page::Cloud, "云同步", "assets/images/ic_cloud.svg", Place::Item, QKeySequence(Qt::CTRL | Qt::Key_4),
+        {Page::Cloud, QT_TRANSLATE_NOOP("HomePages", "云同步"), "assets/images/ic_cloud.svg", Place::Item, QKeySequence(Qt::CTRL | Qt::Key_4),
          make<CloudWidget>,
          [](HomePage &, QWidget *page, bool wasShown) {
              if (!wasShown)
                  static_cast<CloudWidget *>(page)->showStoredAccounts();
          },
          nullptr},
-        {Page::Trash, "回收站", "assets/images/ic_trash.svg", Place::Item, QKeySequence(Qt::CTRL | Qt::Key_5),
+        {Page::Trash, QT_TRANSLATE_NOOP("HomePages", "回收站"), "assets/images/ic_trash.svg", Place::Item, QKeySequence(Qt::CTRL | Qt::Key_5),
          make<TrashWidget>, [](HomePage &, QWidget *page, bool) { static_cast<TrashWidget *>(page)->reload(); },
          nullptr},
         // Always the settings list, also when the About page was shown in its place.
-        {Page::Settings, "设置", "assets/images/ic_login_setting.svg", Place::Account,
+        {Page::Settings, QT_TRANSLATE_NOOP("HomePages", "设置"), "assets/images/ic_login_setting.svg", Place::Account,
          QKeySequence(Qt::CTRL | Qt::Key_6),
          [](QWidget *parent) -> QWidget * { return new SettingWrapWidget(1, parent); },
          [](HomePage &, QWidget *page, bool) { static_cast<SettingWrapWidget *>(page)->showSettings(); }, nullptr},
         // Shown again, the form keeps what was typed.
-        {Page::Feedback, "意见反馈", "assets/images/ic_earn.svg", Place::Account, QKeySequence(Qt::CTRL | Qt::Key_7),
+        {Page::Feedback, QT_TRANSLATE_NOOP("HomePages", "意见反馈"), "assets/images/ic_earn.svg", Place::Account, QKeySequence(Qt::CTRL | Qt::Key_7),
          make<FeedbackWidget>, nullptr, nullptr},
     }};
     return entries;
@@ -85,5 +86,7 @@ const Entry *find(Page page)
             return &e;
     return nullptr;
 }
+
+QString label(const Entry &entry) { return QCoreApplication::translate("HomePages", entry.label); }
 
 } // namespace HomePages

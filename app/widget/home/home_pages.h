@@ -23,7 +23,7 @@ enum class Place { Item, Account };
 
 struct Entry {
     Page page;
-    const char *label; // UTF-8
+    const char *label; // UTF-8, translated where shown (context "HomePages")
     const char *icon;  // resource path without the ":/"
     Place place;
     QKeySequence shortcut;
@@ -40,4 +40,6 @@ struct Entry {
 std::span<const Entry> all();
 // Null for a value that names no page.
 const Entry *find(Page page);
+// The entry's label in the reader's language.
+QString label(const Entry &entry);
 } // namespace HomePages

@@ -1,6 +1,8 @@
 #include "widget/home/login_area.h"
 
 #include "gui/app_image.h"
+#include "gui/icon_tint.h"
+#include "gui/theme/theme_colors.h"
 #include "provider/user_provider.h"
 #include "utils/future_util.h"
 #include "utils/log.h"
@@ -79,12 +81,14 @@ void LoginArea::rebuild()
             name->setMaximumWidth(110);
             m_layout->addWidget(name);
         } else {
-            auto *button = new QPushButton(QIcon(QStringLiteral(":/assets/images/ic_enter.svg")), QStringLiteral("登录"), this);
+            auto *button = new QPushButton(QIcon(QStringLiteral(":/assets/images/ic_enter.svg")), tr("登录"), this);
             button->setObjectName(QStringLiteral("loginButton"));
             button->setCursor(Qt::PointingHandCursor);
             button->setIconSize(QSize(16, 16));
-            button->setStyleSheet(QStringLiteral("QPushButton { background: #7948EA; color: white; border: none;"
-                                                 " border-radius: 17px; padding: 8px 18px; font-size: 14px; }"));
+            Theme::follow(button, [button] {
+                button->setStyleSheet(Theme::css(QStringLiteral("QPushButton { background: @accent; color: @onPrimary; border: none;"
+                                                                " border-radius: 17px; padding: 8px 18px; font-size: 14px; }")));
+            });
             button->setFixedHeight(34);
             connect(button, &QPushButton::clicked, this, &LoginArea::startSignIn);
             m_entry = button;
@@ -99,12 +103,15 @@ void LoginArea::rebuild()
     } else {
         auto *icon = new QToolButton(this);
         icon->setObjectName(QStringLiteral("signInIcon"));
-        icon->setIcon(QIcon(QStringLiteral(":/assets/images/ic_sign_in.svg")));
+        Theme::follow(icon, [icon] {
+            icon->setIcon(IconTint::icon(QStringLiteral("assets/images/ic_sign_in.svg"), QSize(26, 26),
+                                         Theme::color(Theme::Role::IconMuted)));
+        });
         icon->setIconSize(QSize(26, 26));
         icon->setFixedSize(50, 50);
         icon->setAutoRaise(true);
         icon->setCursor(Qt::PointingHandCursor);
-        icon->setToolTip(QStringLiteral("登录"));
+        icon->setToolTip(tr("登录"));
         connect(icon, &QToolButton::clicked, this, &LoginArea::startSignIn);
         m_entry = icon;
     }

@@ -17,10 +17,6 @@ public:
     // The icon actually drawn (narrow panels draw the "_select" variant when selected).
     QString currentIconPath() const;
 
-    static constexpr QRgb kAccent = 0xFF7948EA;
-    static constexpr QRgb kGrey = 0xFF70787F;
-    static constexpr QRgb kSelectedRow = 0xFFF8F6FE;
-
 signals:
     void clicked(HomePages::Page page);
 

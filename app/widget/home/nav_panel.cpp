@@ -1,7 +1,9 @@
 #include "widget/home/nav_panel.h"
 
+#include "gui/icon_tint.h"
 #include "gui/shortcuts.h"
 #include "gui/snake_util.h"
+#include "gui/theme/theme_colors.h"
 
 #include <QBoxLayout>
 #include <algorithm>
@@ -14,9 +16,11 @@ using HomePages::Place;
 NavPanel::NavPanel(NavItem::Style style, QWidget *parent) : QWidget(parent), m_style(style)
 {
     setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    Theme::follow(this, [this] {
+        QPalette pal = palette();
+        pal.setColor(QPalette::Window, Theme::color(Theme::Role::Window));
+        setPalette(pal);
+    });
     // The account entries sit at the bottom: the message bar stays beside the panel.
     setProperty(SnakeUtil::kBesideProperty, true);
 }
@@ -26,9 +30,9 @@ void NavPanel::addItemsTo(QBoxLayout *layout)
     for (const HomePages::Entry &e : HomePages::all()) {
         if (e.place != Place::Item)
             continue;
-        auto *item = new NavItem(m_style, QString::fromUtf8(e.label), QString::fromLatin1(e.icon), e.page, this);
+        auto *item = new NavItem(m_style, HomePages::label(e), QString::fromLatin1(e.icon), e.page, this);
         item->setSelected(e.page == m_selected);
-        item->setToolTip(Shortcuts::withKey(QString::fromUtf8(e.label), e.shortcut));
+        item->setToolTip(Shortcuts::withKey(HomePages::label(e), e.shortcut));
         connect(item, &NavItem::clicked, this, &NavPanel::choose);
         m_items.append(item);
         layout->addWidget(item, 0, m_style == NavItem::Style::Column ? Qt::AlignHCenter : Qt::Alignment());
@@ -53,9 +57,8 @@ void NavPanel::addAccountEntriesTo(QBoxLayout *layout, QSize size, int gap, Qt::
 
 QToolButton *NavPanel::makeAccountEntry(const HomePages::Entry &page, QSize size)
 {
-    const QString label = QString::fromUtf8(page.label);
+    const QString label = HomePages::label(page);
     auto *entry = new QToolButton(this);
-    entry->setIcon(QIcon(QStringLiteral(":/") + QString::fromLatin1(page.icon)));
     entry->setIconSize(QSize(20, 20));
     entry->setFixedSize(size);
     entry->setAutoRaise(true);
@@ -63,9 +66,12 @@ QToolButton *NavPanel::makeAccountEntry(const HomePages::Entry &page, QSize size
     entry->setProperty("page", QVariant::fromValue(page.page));
     // Clicks leave no focus frame behind; the shown page is marked like a chosen item.
     entry->setFocusPolicy(Qt::NoFocus);
-    entry->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 5px; background: transparent; }"
-                                        "QToolButton:hover { background: #F3F4F6; }"
-                                        "QToolButton:checked { background: #EDE7FB; }"));
+    Theme::follow(entry, [entry, icon = QString::fromLatin1(page.icon)] {
+        entry->setIcon(IconTint::icon(icon, QSize(20, 20), Theme::color(Theme::Role::IconMuted)));
+        entry->setStyleSheet(Theme::css(QStringLiteral("QToolButton { border: none; border-radius: 5px; background: transparent; }"
+                                                       "QToolButton:hover { background: @surfaceHover; }"
+                                                       "QToolButton:checked { background: @surfaceSelected; }")));
+    });
     entry->setCursor(Qt::PointingHandCursor);
     entry->setToolTip(Shortcuts::withKey(label, page.shortcut));
     entry->setAccessibleName(label);

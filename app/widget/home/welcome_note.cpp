@@ -1,10 +1,14 @@
 #include "widget/home/welcome_note.h"
 
+#include <QCoreApplication>
+
 Note makeWelcomeNote()
 {
     Note note;
-    note.title = QStringLiteral("Tavelle-功能说明");
-    note.content = QStringLiteral(
+    // Written in the reader's language: it is the first note they read.
+    note.title = QCoreApplication::translate("WelcomeNote", "Tavelle-功能说明");
+    note.content = QCoreApplication::translate(
+        "WelcomeNote",
         "这是一个非常小巧的日记 APP ，我们希望能够帮助你们重拾记日记的习惯，记录美好的每一天。\n"
         "      **「云同步」** 我们集成了 WebDav，Onedrive云同步系统，你可以将日记同步到自己的私有云。\n"
         "      **「LaTex」** 数学公式支持，可以无缝进行数学笔记记录与编辑。\n"

@@ -1,5 +1,6 @@
 #include "widget/statistics/circle_progress_widget.h"
 
+#include "gui/theme/theme_colors.h"
 #include "widget/statistics/fit_label.h"
 
 #include <QPainter>
@@ -14,7 +15,7 @@ void CircleProgressPainter::paint(QPainter &painter, QSizeF size) const
     // A widget clips what lies outside it, so the stroke sits just inside the circle of radius r.
     const qreal inset = kStroke / 2;
     const QRectF circle(inset, inset, 2 * r - kStroke, 2 * r - kStroke);
-    QPen pen(kAccent, kStroke);
+    QPen pen(Theme::color(Theme::Role::Accent), kStroke);
     pen.setCapStyle(Qt::FlatCap);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -47,9 +48,9 @@ CircleProgressWidget::CircleProgressWidget(int percent, QWidget *parent)
 void CircleProgressWidget::setPercent(int percent)
 {
     m_painter = std::make_unique<CircleProgressPainter>(percent);
-    const QString full = QStringLiteral("完成了%1%").arg(percent);
+    const QString full = tr("完成了%1%").arg(percent);
     if (percent > kMaxShownPercent)
-        m_label->setFitText(QStringLiteral("完成了%1%+").arg(kMaxShownPercent), full);
+        m_label->setFitText(tr("完成了%1%+").arg(kMaxShownPercent), full);
     else
         m_label->setFitText(full);
     update();

@@ -17,7 +17,6 @@ public:
     void paint(QPainter &painter, QSizeF size) const;
 
     static constexpr qreal kStroke = 9;
-    static inline const QColor kAccent{0xFF7948EA};
 
 private:
     int m_percent;

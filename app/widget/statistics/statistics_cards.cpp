@@ -1,6 +1,8 @@
 #include "widget/statistics/statistics_cards.h"
 
+#include "gui/icon_tint.h"
 #include "gui/shadow_util.h"
+#include "gui/theme/theme_colors.h"
 #include "utils/mood_util.h"
 #include "widget/statistics/circle_progress_widget.h"
 #include "widget/statistics/fit_label.h"
@@ -23,6 +25,7 @@ constexpr int kDayCardWidth = 340;
 constexpr int kCardWidth = 210;
 constexpr int kMoodIcon = 20;
 
+// `colour` is a style sheet colour, "@role" tokens allowed.
 QLabel *label(const QString &text, int pixelSize, QFont::Weight weight, QWidget *parent, const QString &colour)
 {
     auto *l = new QLabel(text, parent);
@@ -30,17 +33,26 @@ QLabel *label(const QString &text, int pixelSize, QFont::Weight weight, QWidget 
     f.setPixelSize(pixelSize);
     f.setWeight(weight);
     l->setFont(f);
-    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour));
+    const QString sheet = QStringLiteral("color: %1; background: transparent;").arg(colour);
+    Theme::follow(l, [l, sheet] { l->setStyleSheet(Theme::css(sheet)); });
     return l;
 }
 
+// `background` is a style sheet colour or gradient, "@role" tokens allowed.
 void card(QFrame *frame, const char *name, int width, const QString &background)
 {
     frame->setObjectName(QLatin1String(name));
     frame->setFixedSize(width, kCardHeight);
-    frame->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border-radius: 12px; }")
-                             .arg(QLatin1String(name), background));
+    const QString sheet =
+        QStringLiteral("QFrame#%1 { background: %2; border-radius: 12px; }").arg(QLatin1String(name), background);
+    Theme::follow(frame, [frame, sheet] { frame->setStyleSheet(Theme::css(sheet)); });
     ShadowUtil::applyCommonShadow(frame);
+}
+
+QString gradient(const char *from, const char *to)
+{
+    return QStringLiteral("qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 @%1, stop:1 @%2)")
+        .arg(QLatin1String(from), QLatin1String(to));
 }
 
 } // namespace
@@ -49,7 +61,7 @@ void card(QFrame *frame, const char *name, int width, const QString &background)
 
 DayTargetCard::DayTargetCard(QWidget *parent) : QFrame(parent)
 {
-    card(this, "dayCard", kDayCardWidth, QStringLiteral("white"));
+    card(this, "dayCard", kDayCardWidth, QStringLiteral("@surface"));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(20, 20, 12, 20);
     row->setSpacing(18);
@@ -60,19 +72,22 @@ DayTargetCard::DayTargetCard(QWidget *parent) : QFrame(parent)
     auto *lines = new QVBoxLayout;
     lines->setSpacing(10);
     lines->addStretch();
-    lines->addWidget(richItem(QStringLiteral("今日目标"), m_goal));
-    lines->addWidget(richItem(QStringLiteral("当前完成"), m_done));
-    lines->addWidget(richItem(QStringLiteral("距离目标"), m_distance));
+    lines->addWidget(richItem(tr("今日目标"), m_goal));
+    lines->addWidget(richItem(tr("当前完成"), m_done));
+    lines->addWidget(richItem(tr("距离目标"), m_distance));
     lines->addStretch();
     row->addLayout(lines, 1);
 
     m_edit = new QToolButton(this);
     m_edit->setObjectName(QStringLiteral("editGoal"));
-    m_edit->setIcon(QIcon(QStringLiteral(":/assets/images/ic_edit.svg")));
+    Theme::follow(m_edit, [button = m_edit] {
+        button->setIcon(IconTint::icon(QStringLiteral("assets/images/ic_edit.svg"), QSize(20, 20),
+                                       Theme::color(Theme::Role::Icon)));
+    });
     m_edit->setIconSize(QSize(20, 20));
     m_edit->setAutoRaise(true);
     m_edit->setCursor(Qt::PointingHandCursor);
-    m_edit->setToolTip(QStringLiteral("今日目标"));
+    m_edit->setToolTip(tr("今日目标"));
     row->addWidget(m_edit, 0, Qt::AlignTop);
     connect(m_edit, &QToolButton::clicked, this, &DayTargetCard::editRequested);
 }
@@ -85,7 +100,7 @@ QWidget *DayTargetCard::richItem(const QString &caption, FitLabel *&value)
     auto *row = new QHBoxLayout(line);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(18);
-    QLabel *captionLabel = label(caption, 14, QFont::Light, line, QStringLiteral("#555555"));
+    QLabel *captionLabel = label(caption, 14, QFont::Light, line, QStringLiteral("@textSecondary"));
     captionLabel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred); // never clipped by a long value
     row->addWidget(captionLabel);
     value = new FitLabel(line);
@@ -93,7 +108,7 @@ QWidget *DayTargetCard::richItem(const QString &caption, FitLabel *&value)
     f.setPixelSize(16);
     f.setWeight(QFont::Bold);
     value->setFont(f);
-    value->setStyleSheet(QStringLiteral("color: #222222; background: transparent;"));
+    Theme::follow(value, [value] { value->setStyleSheet(Theme::css(QStringLiteral("color: @text; background: transparent;"))); });
     value->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     row->addWidget(value, 1);
     return line;
@@ -107,7 +122,7 @@ qint64 DayTargetCard::percentOf(qint64 todayCount, int dayGoal)
 void DayTargetCard::setValues(int dayGoal, qint64 todayCount)
 {
     m_ring->setPercent(int(std::clamp<qint64>(percentOf(todayCount, dayGoal), INT_MIN, INT_MAX)));
-    m_goal->setFitText(QStringLiteral("%1字").arg(dayGoal));
+    m_goal->setFitText(tr("%n字", nullptr, dayGoal));
     m_done->setFitText(QString::number(todayCount));
     m_distance->setFitText(QString::number(qint64(dayGoal) - todayCount));
 }
@@ -120,13 +135,13 @@ QString DayTargetCard::distanceText() const { return m_distance->text(); }
 
 WeekTargetCard::WeekTargetCard(QWidget *parent) : QFrame(parent)
 {
-    card(this, "weekCard", kCardWidth, QStringLiteral("qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #9D7BF0, stop:1 #7948EA)"));
+    card(this, "weekCard", kCardWidth, gradient("cardWeekFrom", "cardWeekTo"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(16, 18, 16, 18);
     column->setSpacing(0);
-    m_thisWeek = label(QString(), 30, QFont::Bold, this, QStringLiteral("white"));
-    m_caption = label(QStringLiteral("本周字数"), 14, QFont::Normal, this, QStringLiteral("white"));
-    m_lastWeek = label(QString(), 12, QFont::Normal, this, QStringLiteral("rgba(255,255,255,200)"));
+    m_thisWeek = label(QString(), 30, QFont::Bold, this, QStringLiteral("@onPrimary"));
+    m_caption = label(tr("本周字数"), 14, QFont::Normal, this, QStringLiteral("@onPrimary"));
+    m_lastWeek = label(QString(), 12, QFont::Normal, this, QStringLiteral("@onPrimary"));
     for (QLabel *l : {m_thisWeek, m_caption, m_lastWeek})
         l->setAlignment(Qt::AlignHCenter);
     column->addWidget(m_thisWeek);
@@ -138,7 +153,7 @@ WeekTargetCard::WeekTargetCard(QWidget *parent) : QFrame(parent)
 void WeekTargetCard::setValues(qint64 thisWeek, qint64 lastWeek)
 {
     m_thisWeek->setText(QString::number(thisWeek));
-    m_lastWeek->setText(QStringLiteral("上周 %1").arg(lastWeek));
+    m_lastWeek->setText(tr("上周 %1").arg(lastWeek));
 }
 
 QString WeekTargetCard::thisWeekText() const { return m_thisWeek->text(); }
@@ -148,7 +163,7 @@ QString WeekTargetCard::lastWeekText() const { return m_lastWeek->text(); }
 
 FeelingCard::FeelingCard(QWidget *parent) : QFrame(parent)
 {
-    card(this, "feelingCard", kCardWidth, QStringLiteral("qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #FF9A8B, stop:1 #FF6A88)"));
+    card(this, "feelingCard", kCardWidth, gradient("cardMoodFrom", "cardMoodTo"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(16, 18, 16, 14);
     column->setSpacing(6);
@@ -165,20 +180,24 @@ FeelingCard::FeelingCard(QWidget *parent) : QFrame(parent)
     }
     icons->addStretch();
     column->addLayout(icons);
-    for (const QString &text : {QStringLiteral("本月"), QStringLiteral("最多的心情")}) {
-        QLabel *l = label(text, text.size() > 2 ? 16 : 12, text.size() > 2 ? QFont::Bold : QFont::Normal, this,
-                          QStringLiteral("white"));
+    QLabel *month = label(tr("本月"), 12, QFont::Normal, this, QStringLiteral("@onPrimary"));
+    QLabel *most = label(tr("最多的心情"), 16, QFont::Bold, this, QStringLiteral("@onPrimary"));
+    for (QLabel *l : {month, most}) {
         l->setAlignment(Qt::AlignHCenter);
         column->addWidget(l);
     }
     column->addStretch();
 
     auto *exchange = new QPushButton(QIcon(QStringLiteral(":/assets/images/ic_exchange.svg")),
-                                     QStringLiteral("切换到本周"), this);
+                                     tr("切换到本周"), this);
     exchange->setObjectName(QStringLiteral("exchangeButton"));
     exchange->setCursor(Qt::PointingHandCursor);
-    exchange->setStyleSheet(QStringLiteral("QPushButton { background: rgba(255,255,255,60); color: white; border: none;"
-                                           " border-radius: 12px; padding: 4px 12px; font-size: 12px; }"));
+    // A white veil over the card's own colour, in either look.
+    Theme::follow(exchange, [exchange] {
+        exchange->setStyleSheet(Theme::css(QStringLiteral("QPushButton { background: rgba(255,255,255,60); color: @onPrimary;"
+                                                          " border: none; border-radius: 12px; padding: 4px 12px;"
+                                                          " font-size: 12px; }")));
+    });
     column->addWidget(exchange, 0, Qt::AlignHCenter);
 }
 
@@ -198,9 +217,9 @@ void FeelingCard::setMoods(const QStringList &moods)
 
 WordCloudCard::WordCloudCard(QWidget *parent) : QFrame(parent)
 {
-    card(this, "wordCloudCard", kCardWidth, QStringLiteral("qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #4FC3F7, stop:1 #2979FF)"));
+    card(this, "wordCloudCard", kCardWidth, gradient("cardWordsFrom", "cardWordsTo"));
     auto *column = new QVBoxLayout(this);
-    QLabel *text = label(QStringLiteral("词云统计,开发中..."), 14, QFont::Normal, this, QStringLiteral("white"));
+    QLabel *text = label(tr("词云统计,开发中..."), 14, QFont::Normal, this, QStringLiteral("@onPrimary"));
     text->setAlignment(Qt::AlignCenter);
     column->addWidget(text);
 }

@@ -1,5 +1,7 @@
 #include "widget/statistics/statistics_chart_widget.h"
 
+#include "gui/theme/theme_colors.h"
+
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -15,8 +17,6 @@
 #include <algorithm>
 
 namespace {
-
-const QColor kBarColour{0xFF7948EA};
 
 // Qt Charts draws square bars; this effect paints its bar's current rectangle (which the chart
 // lays out and animates) with rounded corners instead.
@@ -82,11 +82,27 @@ StatisticsChartWidget::StatisticsChartWidget(const QList<ChartSeries> &series, Q
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_none = new QLabel(QStringLiteral("无数据"), this);
+    m_none = new QLabel(tr("无数据"), this);
     m_none->setObjectName(QStringLiteral("noData"));
     m_none->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_none);
     setSeries(series);
+    Theme::follow(this, [this] { applyLook(); });
+}
+
+void StatisticsChartWidget::applyLook()
+{
+    if (!m_view)
+        return;
+    using Theme::Role;
+    for (QAbstractAxis *axis : {static_cast<QAbstractAxis *>(m_categories), static_cast<QAbstractAxis *>(m_values)}) {
+        axis->setLabelsColor(Theme::color(Role::TextSecondary));
+        axis->setLinePenColor(Theme::color(Role::Divider));
+    }
+    m_values->setGridLineColor(Theme::color(Role::ChartGrid));
+    if (m_bars)
+        for (QBarSet *set : m_bars->barSets())
+            set->setColor(Theme::color(Role::Accent));
 }
 
 QChartView *StatisticsChartWidget::chartView() const { return m_view && !m_view->isHidden() ? m_view : nullptr; }
@@ -108,7 +124,6 @@ void StatisticsChartWidget::makeChart()
     m_values = new QValueAxis(chart);
     m_values->setLabelFormat(QStringLiteral("%d"));
     m_values->setLabelsFont(small);
-    m_values->setGridLineColor(QColor(0, 0, 0, 20));
     m_freshTickCount = m_values->tickCount();
     chart->addAxis(m_categories, Qt::AlignBottom);
     chart->addAxis(m_values, Qt::AlignLeft);
@@ -121,6 +136,7 @@ void StatisticsChartWidget::makeChart()
     // The chart makes its bar items when it lays a series out; the scene reports that change
     // before the view paints it.
     connect(m_view->scene(), &QGraphicsScene::changed, this, [chart] { roundBars(chart); });
+    applyLook();
 }
 
 void StatisticsChartWidget::setSeries(const QList<ChartSeries> &series)
@@ -147,7 +163,7 @@ void StatisticsChartWidget::setSeries(const QList<ChartSeries> &series)
     qint64 largest = 0;
     for (const ChartSeries &s : series) {
         auto *set = new QBarSet(s.id, m_bars);
-        set->setColor(kBarColour);
+        set->setColor(Theme::color(Theme::Role::Accent));
         set->setBorderColor(Qt::transparent);
         for (const OrdinalSales &bar : s.data) {
             set->append(qreal(bar.value));

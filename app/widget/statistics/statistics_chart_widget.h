@@ -30,6 +30,8 @@ public:
 
 private:
     void makeChart();
+    // Bars, labels, axis lines and grid in the colours of the look in force.
+    void applyLook();
 
     QLabel *m_none = nullptr;
     QChartView *m_view = nullptr;

@@ -1,6 +1,7 @@
 #include "widget/statistics/statistics_dialog_util.h"
 
 #include "dao/settings_schema.h"
+#include "gui/theme/theme_colors.h"
 #include "widget/common/dialog_frame.h"
 
 #include <QDialog>
@@ -26,9 +27,9 @@ std::optional<int> StatisticsDialogUtil::parseGoal(const QString &text, QString 
     const qint64 goal = trimmed.toLongLong(&ok);
     QString why;
     if (!integer.match(trimmed).hasMatch())
-        why = QStringLiteral("请输入整数");
+        why = tr("请输入整数");
     else if (!ok || !SettingsSchema::refusal(dayGoal, BoxValue::integer(goal)).isEmpty())
-        why = QStringLiteral("目标需在 %1 到 %2 之间").arg(dayGoal.min).arg(dayGoal.max);
+        why = tr("目标需在 %1 到 %2 之间").arg(dayGoal.min).arg(dayGoal.max);
     if (refusal)
         *refusal = why;
     return why.isEmpty() ? std::optional<int>(int(goal)) : std::nullopt;
@@ -48,25 +49,25 @@ QFuture<std::optional<int>> StatisticsDialogUtil::buildGoalDialog(QWidget *conte
     promise->start();
     auto result = std::make_shared<std::optional<int>>();
 
-    const DialogFrame frame = DialogFrame::create(context, QStringLiteral("今日目标"));
+    const DialogFrame frame = DialogFrame::create(context, tr("今日目标"));
     QDialog *dialog = frame.dialog();
     dialog->setObjectName(QLatin1String(kGoalDialogName));
     QVBoxLayout *layout = frame.content();
 
     auto *field = new QLineEdit(dialog);
     field->setObjectName(QStringLiteral("goalField"));
-    field->setPlaceholderText(QStringLiteral("填入新目标"));
+    field->setPlaceholderText(tr("填入新目标"));
     field->setMinimumWidth(260);
     layout->addWidget(field);
 
     auto *refusal = new QLabel(dialog);
     refusal->setObjectName(QStringLiteral("goalRefusal"));
-    refusal->setStyleSheet(QStringLiteral("color: #D32F2F;"));
+    Theme::follow(refusal, [refusal] { refusal->setStyleSheet(Theme::css(QStringLiteral("color: @error;"))); });
     refusal->hide();
     layout->addWidget(refusal);
 
-    QPushButton *cancel = frame.addButton(QStringLiteral("取消"));
-    QPushButton *confirm = frame.addButton(QStringLiteral("确定"), true);
+    QPushButton *cancel = frame.addButton(tr("取消"));
+    QPushButton *confirm = frame.addButton(tr("确定"), true);
 
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     QObject::connect(confirm, &QPushButton::clicked, dialog, [dialog, field, refusal, result] {

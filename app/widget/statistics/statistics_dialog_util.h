@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QFuture>
 #include <QString>
 #include <optional>
@@ -9,6 +10,8 @@ class QWidget;
 
 // The statistics page's dialogs.
 class StatisticsDialogUtil {
+    Q_DECLARE_TR_FUNCTIONS(StatisticsDialogUtil)
+
 public:
     StatisticsDialogUtil() = delete;
 

@@ -4,6 +4,7 @@
 #include "dao/deva_diru.h"
 #include "dao/note_dao.h"
 #include "gui/snake_util.h"
+#include "gui/theme/theme_colors.h"
 #include "utils/app_error.h"
 #include "utils/future_util.h"
 #include "widget/common/flow_layout.h"
@@ -21,7 +22,6 @@ namespace {
 
 constexpr int kCardGap = 20;
 constexpr int kChartPanelHeight = 400;
-const QColor kAccent{0xFF7948EA};
 
 QLabel *heading(const QString &text, int pixelSize, QWidget *parent)
 {
@@ -35,12 +35,7 @@ QLabel *heading(const QString &text, int pixelSize, QWidget *parent)
 
 } // namespace
 
-const QStringList &StatisticsWidget::viewLabels()
-{
-    static const QStringList labels{QStringLiteral("年视图"), QStringLiteral("月视图"), QStringLiteral("周视图"),
-                                    QStringLiteral("日视图")};
-    return labels;
-}
+QStringList StatisticsWidget::viewLabels() { return {tr("年视图"), tr("月视图"), tr("周视图"), tr("日视图")}; }
 
 QFuture<QList<ChartSeries>> StatisticsWidget::viewData(int view)
 {
@@ -69,14 +64,18 @@ StatisticsWidget::StatisticsWidget(QWidget *parent) : QWidget(parent)
 
     auto *content = new QWidget(scroll);
     content->setObjectName(QStringLiteral("statisticsContent"));
-    content->setStyleSheet(QStringLiteral("QWidget#statisticsContent { background: #F6F6FA; }"));
+    Theme::follow(content, [content] {
+        content->setStyleSheet(Theme::css(QStringLiteral("QWidget#statisticsContent { background: @pageTint; }")));
+    });
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(30, 24, 30, 30);
     column->setSpacing(0);
     column->addWidget(buildTitle());
     m_loadError = new QLabel(content);
     m_loadError->setObjectName(QStringLiteral("loadError"));
-    m_loadError->setStyleSheet(QStringLiteral("color: #D32F2F; font-size: 14px;"));
+    Theme::follow(m_loadError, [label = m_loadError] {
+        label->setStyleSheet(Theme::css(QStringLiteral("color: @error; font-size: 14px;")));
+    });
     m_loadError->setWordWrap(true);
     m_loadError->hide();
     column->addWidget(m_loadError);
@@ -95,7 +94,7 @@ StatisticsWidget::StatisticsWidget(QWidget *parent) : QWidget(parent)
     startLoads();
 }
 
-QWidget *StatisticsWidget::buildTitle() { return heading(QStringLiteral("统计"), 26, this); }
+QWidget *StatisticsWidget::buildTitle() { return heading(tr("统计"), 26, this); }
 
 QWidget *StatisticsWidget::buildCards()
 {
@@ -114,7 +113,7 @@ QWidget *StatisticsWidget::buildCards()
     return row;
 }
 
-QWidget *StatisticsWidget::buildWordCountTitle() { return heading(QStringLiteral("字数统计"), 18, this); }
+QWidget *StatisticsWidget::buildWordCountTitle() { return heading(tr("字数统计"), 18, this); }
 
 // The chart panel: the white box with "单位:个" over the chart (six parts), the view list (one).
 QWidget *StatisticsWidget::buildTableContent()
@@ -127,12 +126,15 @@ QWidget *StatisticsWidget::buildTableContent()
 
     auto *box = new QFrame(panel);
     box->setObjectName(QStringLiteral("chartBox"));
-    box->setStyleSheet(QStringLiteral("QFrame#chartBox { background: white; border-radius: 12px; }"));
+
     auto *chartBox = new QVBoxLayout(box);
     chartBox->setContentsMargins(20, 16, 20, 12);
     chartBox->setSpacing(6);
-    auto *unit = new QLabel(QStringLiteral("单位:个"), box);
-    unit->setStyleSheet(QStringLiteral("color: #888888; font-size: 12px;"));
+    auto *unit = new QLabel(tr("单位:个"), box);
+    Theme::follow(box, [box, unit] {
+        box->setStyleSheet(Theme::css(QStringLiteral("QFrame#chartBox { background: @surface; border-radius: 12px; }")));
+        unit->setStyleSheet(Theme::css(QStringLiteral("color: @textHint; font-size: 12px;")));
+    });
     chartBox->addWidget(unit);
     m_chart = new StatisticsChartWidget(m_series, box);
     chartBox->addWidget(m_chart, 1);
@@ -153,7 +155,7 @@ QWidget *StatisticsWidget::buildTableRow()
         column->addWidget(entry);
     }
     column->addStretch();
-    refreshViewList();
+    Theme::follow(list, [this] { refreshViewList(); });
     return list;
 }
 
@@ -172,11 +174,10 @@ void StatisticsWidget::refreshViewList()
     for (int view = 0; view < m_viewEntries.size(); ++view) {
         const bool selected = view == m_selectedView;
         m_viewEntries.at(view)->setStyleSheet(
-            selected ? QStringLiteral("QPushButton { color: white; background: %1; border: none; border-radius: 8px;"
-                                      " font-size: 14px; }")
-                           .arg(kAccent.name())
-                     : QStringLiteral("QPushButton { color: black; background: transparent; border: none;"
-                                      " font-size: 14px; }"));
+            Theme::css(selected ? QStringLiteral("QPushButton { color: @onPrimary; background: @accent; border: none;"
+                                                 " border-radius: 8px; font-size: 14px; }")
+                                : QStringLiteral("QPushButton { color: @text; background: transparent; border: none;"
+                                                 " font-size: 14px; }")));
     }
 }
 
@@ -186,7 +187,7 @@ void StatisticsWidget::refreshWeek() { m_weekCard->setValues(m_thisWeek, m_lastW
 void StatisticsWidget::loadDone(const QString &failure)
 {
     // The page says why its figures are old; a later load that works takes that back.
-    m_loadError->setText(failure.isEmpty() ? QString() : QStringLiteral("统计加载失败: ") + failure);
+    m_loadError->setText(failure.isEmpty() ? QString() : tr("统计加载失败: %1").arg(failure));
     m_loadError->setVisible(!failure.isEmpty());
     ++m_completedLoads;
     emit loadCompleted();
@@ -263,7 +264,7 @@ void StatisticsWidget::editGoal()
         try {
             DevaDiru::instance().putDayGoal(*goal);
         } catch (...) {
-            SnakeUtil::show(this, QStringLiteral("目标保存失败"));
+            SnakeUtil::show(this, tr("目标保存失败"));
             return;
         }
         m_dayGoal = *goal;

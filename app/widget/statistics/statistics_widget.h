@@ -25,7 +25,7 @@ public:
 
     // The views of the chart, in list order.
     enum View { Year = 0, Month = 1, Week = 2, Day = 3 };
-    static const QStringList &viewLabels();
+    static QStringList viewLabels();
     static QFuture<QList<ChartSeries>> viewData(int view);
 
     // The page is shown again: everything is read anew, the chart back at the day view.

@@ -1,5 +1,6 @@
 #include "widget/time_line/timeline_widget.h"
 
+#include "gui/theme/theme_colors.h"
 #include "utils/log.h"
 #include "widget/common/editor/markdown_editor_wrap_widget.h"
 #include "widget/common/editor/note_saver.h"
@@ -14,9 +15,11 @@ TimelineWidget::TimelineWidget(NoteListWrap wrap, std::function<void()> backToGr
     : QWidget(parent), m_wrap(std::move(wrap)), m_backToGrid(std::move(backToGrid)), m_freshAsAdded(Note::Blank{})
 {
     setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0xFFF7F7F7));
-    setPalette(pal);
+    Theme::follow(this, [this] {
+        QPalette pal = palette();
+        pal.setColor(QPalette::Window, Theme::color(Theme::Role::Page));
+        setPalette(pal);
+    });
 
     m_layout = new QHBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);

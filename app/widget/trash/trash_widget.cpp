@@ -10,7 +10,7 @@ TrashWidget::TrashWidget(QWidget *parent) : QWidget(parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     NoteListWrap wrap;
-    wrap.titleInfo->title = QStringLiteral("回收站");
+    wrap.titleInfo->title = tr("回收站");
     wrap.titleInfo->listType = NoteTitleInfo::Trash;
     m_timeline = new TimelineWidget(wrap, {}, this);
     layout->addWidget(m_timeline);

@@ -13,7 +13,7 @@
 MarkdownEditor::MarkdownEditor(const QString &content, QWidget *parent) : QPlainTextEdit(parent)
 {
     setFrameShape(QFrame::NoFrame);
-    setPlaceholderText(QStringLiteral("日记内容"));
+    setPlaceholderText(tr("日记内容"));
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setTextByCode(content);

@@ -1,7 +1,9 @@
 #include "widget/common/editor/markdown_editor_wrap_widget.h"
 
 #include "app_proxy/app_path.h"
+#include "gui/icon_tint.h"
 #include "gui/shortcuts.h"
+#include "gui/theme/theme_colors.h"
 #include "utils/log.h"
 #include "widget/common/editor/markdown_content_controller.h"
 #include "widget/common/editor/markdown_editor.h"
@@ -27,8 +29,9 @@ constexpr int kTopBarGap = 33;
 
 QIcon modeIcon(int mode)
 {
-    return QIcon(mode == MarkdownEditorWrapWidget::Edit ? QStringLiteral(":/assets/images/ic_preview.svg")
-                                                        : QStringLiteral(":/assets/images/ic_edit.svg"));
+    return IconTint::icon(mode == MarkdownEditorWrapWidget::Edit ? QStringLiteral("assets/images/ic_preview.svg")
+                                                                 : QStringLiteral("assets/images/ic_edit.svg"),
+                          QSize(kModeIconSize, kModeIconSize), Theme::color(Theme::Role::Icon));
 }
 } // namespace
 
@@ -36,10 +39,6 @@ MarkdownEditorWrapWidget::MarkdownEditorWrapWidget(const Note &note, bool hasRow
     : QWidget(parent), m_note(std::make_shared<Note>(note))
 {
     setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    pal.setColor(QPalette::Base, Qt::white);
-    setPalette(pal);
 
     m_saver = new NoteSaver(m_note, hasRow, this, this);
     auto *follower = new NoteFollower(m_note, m_saver, this);
@@ -71,6 +70,19 @@ MarkdownEditorWrapWidget::MarkdownEditorWrapWidget(const Note &note, bool hasRow
     m_layout->addWidget(m_editor, 1);
     m_layout->addWidget(new ThinLine(this));
     m_layout->addWidget(buildLocation());
+
+    // Only colours change: the body keeps its text, cursor and undo history.
+    Theme::follow(this, [this] {
+        QPalette pal = palette();
+        pal.setColor(QPalette::Window, Theme::color(Theme::Role::Window));
+        pal.setColor(QPalette::Base, Theme::color(Theme::Role::Window));
+        pal.setColor(QPalette::Text, Theme::color(Theme::Role::Text));
+        setPalette(pal);
+        QPalette titlePal = m_title->palette();
+        titlePal.setColor(QPalette::Text, Theme::color(Theme::Role::Text));
+        m_title->setPalette(titlePal);
+        m_modeSwitch->setIcon(modeIcon(m_mode));
+    });
 }
 
 MarkdownEditorWrapWidget::~MarkdownEditorWrapWidget()
@@ -97,7 +109,7 @@ QWidget *MarkdownEditorWrapWidget::buildPreviewToolBar()
     m_modeSwitch->setIconSize(QSize(kModeIconSize, kModeIconSize));
     m_modeSwitch->setIcon(modeIcon(m_mode));
     m_modeSwitch->setShortcut(Shortcuts::preview());
-    m_modeSwitch->setToolTip(Shortcuts::withKey(QStringLiteral("预览"), Shortcuts::preview()));
+    m_modeSwitch->setToolTip(Shortcuts::withKey(tr("预览"), Shortcuts::preview()));
     connect(m_modeSwitch, &QToolButton::clicked, this, &MarkdownEditorWrapWidget::switchMode);
     row->addWidget(m_modeSwitch);
     row->addSpacing(kTopBarGap);
@@ -117,14 +129,11 @@ QLineEdit *MarkdownEditorWrapWidget::buildTitleTextField()
     auto *field = new QLineEdit(this);
     field->setObjectName(QStringLiteral("titleField"));
     field->setFrame(false);
-    field->setPlaceholderText(QStringLiteral("日记标题"));
+    field->setPlaceholderText(tr("日记标题"));
     QFont f = field->font();
     f.setBold(true);
     f.setPixelSize(18);
     field->setFont(f);
-    QPalette pal = field->palette();
-    pal.setColor(QPalette::Text, Qt::black);
-    field->setPalette(pal);
     return field;
 }
 

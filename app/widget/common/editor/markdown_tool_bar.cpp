@@ -2,6 +2,7 @@
 
 #include "app_proxy/app_path.h"
 #include "gui/shortcuts.h"
+#include "gui/theme/theme_colors.h"
 #include "gui/snake_util.h"
 #include "platform/clock.h"
 #include "utils/log.h"
@@ -19,8 +20,10 @@
 #include <stdexcept>
 #include <QToolButton>
 
-const QString MarkdownToolBar::kTableTemplate = QStringLiteral(
-    "| 左对齐 | 右对齐 | 居中对齐 |\n| :-----| ----: | :----: |\n| 单元格 | 单元格 | 单元格 |\n| 单元格 | 单元格 | 单元格 |");
+QString MarkdownToolBar::tableTemplate()
+{
+    return tr("| 左对齐 | 右对齐 | 居中对齐 |\n| :-----| ----: | :----: |\n| 单元格 | 单元格 | 单元格 |\n| 单元格 | 单元格 | 单元格 |");
+}
 
 namespace {
 constexpr int kIconSize = 18;
@@ -43,7 +46,7 @@ MarkdownToolBar::MarkdownToolBar(MarkdownContentController *controller, QWidget 
     layout->setSpacing(kGap);
     layout->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    QToolButton *bold = addButton(QStringLiteral("bold"), QStringLiteral("加粗"), Shortcuts::bold(),
+    QToolButton *bold = addButton(QStringLiteral("bold"), tr("加粗"), Shortcuts::bold(),
                                   [this] { addWrap(QStringLiteral("**")); });
     setLabel(bold, QStringLiteral("B"));
     QFont boldFont = bold->font();
@@ -51,26 +54,32 @@ MarkdownToolBar::MarkdownToolBar(MarkdownContentController *controller, QWidget 
     boldFont.setPixelSize(16);
     bold->setFont(boldFont);
 
-    QToolButton *strike = addButton(QStringLiteral("strike"), QStringLiteral("删除线"), Shortcuts::strikethrough(),
+    QToolButton *strike = addButton(QStringLiteral("strike"), tr("删除线"), Shortcuts::strikethrough(),
                                     [this] { addWrap(QStringLiteral("~~")); });
     setLabel(strike, QStringLiteral("T"));
     QFont strikeFont = boldFont;
     strikeFont.setStrikeOut(true);
     strike->setFont(strikeFont);
 
-    addButton(QStringLiteral("picture"), QStringLiteral("插入图片"), Shortcuts::picture(), [this] {
+    QToolButton *picture = addButton(QStringLiteral("picture"), tr("插入图片"), Shortcuts::picture(), [this] {
         buildSelectPictureDialog();
-    })->setIcon(ToolbarIcons::picture());
-    addButton(QStringLiteral("task"), QStringLiteral("待办事项"), Shortcuts::openTask(), [this] {
+    });
+    QToolButton *task = addButton(QStringLiteral("task"), tr("待办事项"), Shortcuts::openTask(), [this] {
         addWrapWithStartEnd(QStringLiteral("\n- [ ] "), QString());
-    })->setIcon(ToolbarIcons::checkBoxEmpty());
-    addButton(QStringLiteral("taskDone"), QStringLiteral("已完成事项"), Shortcuts::doneTask(), [this] {
+    });
+    QToolButton *taskDone = addButton(QStringLiteral("taskDone"), tr("已完成事项"), Shortcuts::doneTask(), [this] {
         addWrapWithStartEnd(QStringLiteral("\n- [x] "), QString());
-    })->setIcon(ToolbarIcons::checkBoxTicked());
-    addButton(QStringLiteral("link"), QStringLiteral("链接"), Shortcuts::link(), [this] { addLink(); })
-        ->setIcon(ToolbarIcons::link());
-    addButton(QStringLiteral("table"), QStringLiteral("表格"), Shortcuts::table(), [this] { addTable(); })
-        ->setIcon(ToolbarIcons::asset(QStringLiteral("assets/images/ic_sheet.svg")));
+    });
+    QToolButton *link = addButton(QStringLiteral("link"), tr("链接"), Shortcuts::link(), [this] { addLink(); });
+    QToolButton *table = addButton(QStringLiteral("table"), tr("表格"), Shortcuts::table(), [this] { addTable(); });
+    Theme::follow(this, [=] {
+        const QColor ink = Theme::color(Theme::Role::Icon);
+        picture->setIcon(ToolbarIcons::picture(ink));
+        task->setIcon(ToolbarIcons::checkBoxEmpty(ink));
+        taskDone->setIcon(ToolbarIcons::checkBoxTicked(ink, Theme::color(Theme::Role::Window)));
+        link->setIcon(ToolbarIcons::link(ink));
+        table->setIcon(ToolbarIcons::asset(QStringLiteral("assets/images/ic_sheet.svg"), ink));
+    });
 }
 
 QToolButton *MarkdownToolBar::addButton(const QString &name, const QString &tip, const QKeySequence &keys,
@@ -116,7 +125,7 @@ void MarkdownToolBar::addTable()
     const auto selection = m_controller->selection();
     if (!selection)
         return;
-    addWrapWithStartEnd(blockBreakBefore(m_controller->text(), selection->first) + kTableTemplate, QString());
+    addWrapWithStartEnd(blockBreakBefore(m_controller->text(), selection->first) + tableTemplate(), QString());
 }
 
 void MarkdownToolBar::addLink()
@@ -126,7 +135,7 @@ void MarkdownToolBar::addLink()
         return;
     const auto [s, e] = *selection;
     // The selected words become the link's visible text; the cursor waits for the address.
-    const QString label = s == e ? QStringLiteral("链接") : m_controller->text().mid(s, e - s);
+    const QString label = s == e ? tr("链接") : m_controller->text().mid(s, e - s);
     const QString piece = QLatin1Char('[') + label + QStringLiteral("]()");
     m_controller->replace(s, e, piece, s + int(piece.size()) - 1);
 }
@@ -165,12 +174,12 @@ bool MarkdownToolBar::addPastedImage(const QImage &image)
             throw std::runtime_error(file.errorString().toStdString());
     } catch (const std::exception &e) {
         qCWarning(lcEditor) << "pasted picture not saved:" << e.what();
-        SnakeUtil::show(this, QStringLiteral("图片保存失败"));
+        SnakeUtil::show(this, tr("图片保存失败"));
         return false;
     }
     if (addPicture(path))
         return true;
-    SnakeUtil::show(this, QStringLiteral("图片保存失败"));
+    SnakeUtil::show(this, tr("图片保存失败"));
     return false;
 }
 
@@ -178,7 +187,7 @@ void MarkdownToolBar::addPastedFiles(const QStringList &paths)
 {
     for (const QString &path : paths)
         if (!addPicture(path))
-            SnakeUtil::show(this, QStringLiteral("图片复制失败: ") + QFileInfo(path).fileName());
+            SnakeUtil::show(this, tr("图片复制失败: %1").arg(QFileInfo(path).fileName()));
 }
 
 bool MarkdownToolBar::addPicture(const QString &text)

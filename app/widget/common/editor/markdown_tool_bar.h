@@ -17,7 +17,8 @@ class MarkdownToolBar : public QWidget {
 public:
     MarkdownToolBar(MarkdownContentController *controller, QWidget *parent = nullptr);
 
-    static const QString kTableTemplate;
+    // The table addTable() inserts, in the reader's language.
+    static QString tableTemplate();
     static constexpr int kHeight = 50;
     static constexpr int kGap = 20;
 

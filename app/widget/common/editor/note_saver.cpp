@@ -29,7 +29,7 @@ QObject *keeper()
     return holder;
 }
 
-QString failureText(const QString &cause) { return QStringLiteral("保存失败: ") + cause; }
+QString failureText(const QString &cause) { return NoteSaver::tr("保存失败: %1").arg(cause); }
 } // namespace
 
 NoteSaver::NoteSaver(NotePtr note, bool hasRow, QWidget *context, QObject *parent)

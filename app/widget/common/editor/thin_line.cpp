@@ -1,5 +1,7 @@
 #include "widget/common/editor/thin_line.h"
 
+#include "gui/theme/theme_colors.h"
+
 #include <QPainter>
 
 ThinLine::ThinLine(QWidget *parent) : QWidget(parent)
@@ -11,5 +13,5 @@ ThinLine::ThinLine(QWidget *parent) : QWidget(parent)
 void ThinLine::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(QRectF(0, 0, width(), 0.5), QColor::fromRgba(kColor));
+    p.fillRect(QRectF(0, 0, width(), 0.5), Theme::color(Theme::Role::Divider));
 }

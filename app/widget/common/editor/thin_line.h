@@ -2,11 +2,10 @@
 
 #include <QWidget>
 
-// A hairline divider (half a point high, light grey) across the page.
+// A hairline divider (half a point high, the divider colour) across the page.
 class ThinLine : public QWidget {
 public:
     explicit ThinLine(QWidget *parent = nullptr);
-    static constexpr QRgb kColor = 0xFFE5E7EB;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -8,12 +8,12 @@
 #include <QVBoxLayout>
 
 AddressDialog::AddressDialog(const QString &current, QWidget *parent)
-    : QDialog(parent), m_field(new QLineEdit(current, this)), m_update(new QPushButton(QStringLiteral("更新"), this)),
-      m_cancel(new QPushButton(QStringLiteral("取消"), this))
+    : QDialog(parent), m_field(new QLineEdit(current, this)), m_update(new QPushButton(tr("更新"), this)),
+      m_cancel(new QPushButton(tr("取消"), this))
 {
-    const DialogFrame frame(this, QStringLiteral("修改地址"));
+    const DialogFrame frame(this, tr("修改地址"));
     QVBoxLayout *fields = frame.fieldArea();
-    m_field->setPlaceholderText(QStringLiteral("请输入地址"));
+    m_field->setPlaceholderText(tr("请输入地址"));
     m_field->setMinimumWidth(280);
     fields->addWidget(m_field);
     frame.buttons()->addWidget(m_cancel);

@@ -1,5 +1,6 @@
 #include "widget/common/editor_pickers/calendar_day_delegate.h"
 
+#include "gui/theme/theme_colors.h"
 #include "widget/common/editor_pickers/calendar_page_model.h"
 
 #include <QPainter>
@@ -17,28 +18,29 @@ void CalendarDayDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     QRectF circle(0, 0, side, side);
     circle.moveCenter(QRectF(option.rect).center());
 
-    QColor text(0xFF222222);
+    using Theme::Role;
+    QColor text = Theme::color(Role::Text);
     if (chosen) {
         painter->setPen(Qt::NoPen);
-        painter->setBrush(QColor(kChosen));
+        painter->setBrush(Theme::color(Role::Primary));
         painter->drawEllipse(circle);
-        text = Qt::white;
+        text = Theme::color(Role::OnPrimary);
     } else {
         if (enabled && option.state.testFlag(QStyle::State_MouseOver)) {
             painter->setPen(Qt::NoPen);
-            painter->setBrush(QColor(0xFFEDE7F6));
+            painter->setBrush(Theme::color(Role::PrimarySoft));
             painter->drawEllipse(circle);
         }
         if (today) {
-            painter->setPen(QPen(QColor(kToday), 1.5));
+            painter->setPen(QPen(Theme::color(Role::Primary), 1.5));
             painter->setBrush(Qt::NoBrush);
             painter->drawEllipse(circle.adjusted(0.75, 0.75, -0.75, -0.75));
-            text = QColor(kToday);
+            text = Theme::color(Role::PrimaryText);
         }
         if (outside)
-            text = QColor(0xFFAAAAAA);
+            text = Theme::color(Role::TextDisabled);
         if (!enabled)
-            text = QColor(0xFFD6D6D6);
+            text = Theme::color(Role::TextFaint);
     }
     QFont font = option.font;
     font.setBold(chosen || today);

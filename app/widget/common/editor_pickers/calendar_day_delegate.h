@@ -7,9 +7,6 @@
 class CalendarDayDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    static constexpr QRgb kChosen = 0xFF673AB7;
-    static constexpr QRgb kToday = 0xFF673AB7;
-
     using QStyledItemDelegate::QStyledItemDelegate;
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;

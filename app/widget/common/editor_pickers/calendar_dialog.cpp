@@ -11,9 +11,9 @@
 
 CalendarDialog::CalendarDialog(const QDate &today, QWidget *parent)
     : QDialog(parent), m_calendar(new DayCalendar(today, firstDay(), lastDay())),
-      m_ok(new QPushButton(QStringLiteral("确定"), this)), m_cancel(new QPushButton(QStringLiteral("取消"), this))
+      m_ok(new QPushButton(tr("确定"), this)), m_cancel(new QPushButton(tr("取消"), this))
 {
-    const DialogFrame frame(this, QStringLiteral("修改日期"));
+    const DialogFrame frame(this, tr("修改日期"));
     connect(m_calendar, &DayCalendar::dayTapped, this, &CalendarDialog::tapDay);
 
     auto *area = new QScrollArea(this);

@@ -1,5 +1,6 @@
 #include "widget/common/editor_pickers/day_calendar.h"
 
+#include "gui/theme/theme_colors.h"
 #include "widget/common/editor_pickers/calendar_day_delegate.h"
 
 #include <QButtonGroup>
@@ -65,12 +66,13 @@ DayCalendar::DayCalendar(const QDate &today, const QDate &first, const QDate &la
         button->setCursor(Qt::PointingHandCursor);
         const QString left = i == 0 ? QStringLiteral("8px") : QStringLiteral("0");
         const QString right = i == 2 ? QStringLiteral("8px") : QStringLiteral("0");
-        button->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #B39DDB; %1 padding: 3px 12px;"
+        const QString sheet = QStringLiteral("QPushButton { border: 1px solid @primaryBorder; %1 padding: 3px 12px;"
                                              " border-top-left-radius: %2; border-bottom-left-radius: %2;"
                                              " border-top-right-radius: %3; border-bottom-right-radius: %3;"
-                                             " background: white; color: #673AB7; font-size: 12px; }"
-                                             "QPushButton:checked { background: #673AB7; color: white; }")
-                                  .arg(i == 0 ? QString() : QStringLiteral("border-left: none;"), left, right));
+                                             " background: @surface; color: @primaryText; font-size: 12px; }"
+                                             "QPushButton:checked { background: @primary; color: @onPrimary; }")
+                                  .arg(i == 0 ? QString() : QStringLiteral("border-left: none;"), left, right);
+        Theme::follow(button, [button, sheet] { button->setStyleSheet(Theme::css(sheet)); });
         m_formats->addButton(button, i);
         segments->addWidget(button);
     }
@@ -85,8 +87,10 @@ DayCalendar::DayCalendar(const QDate &today, const QDate &first, const QDate &la
     m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_view->horizontalHeader()->setSectionsClickable(false);
     m_view->horizontalHeader()->setHighlightSections(false);
-    m_view->horizontalHeader()->setStyleSheet(
-        QStringLiteral("QHeaderView::section { background: white; border: none; color: #757C89; padding: 4px; }"));
+    Theme::follow(m_view, [header = m_view->horizontalHeader()] {
+        header->setStyleSheet(Theme::css(
+            QStringLiteral("QHeaderView::section { background: @surface; border: none; color: @textMuted; padding: 4px; }")));
+    });
     m_view->verticalHeader()->setDefaultSectionSize(kCellHeight);
     m_view->setSelectionMode(QAbstractItemView::NoSelection);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -3,6 +3,7 @@
 #include "assets/asset_images.h"
 #include "dao/app_db.h"
 #include "dao/note_dao.h"
+#include "gui/theme/theme_colors.h"
 #include "utils/app_error.h"
 #include "utils/future_util.h"
 #include "utils/log.h"
@@ -48,14 +49,11 @@ EditorTopBarRight::EditorTopBarRight(NotePtr note, QWidget *parent)
 
     m_weather->setToolTip(MarkdownDialogUtil::weatherHeading());
     m_mood->setToolTip(MarkdownDialogUtil::emojiHeading());
-    m_more->setIcon(
-        PickerIcons::tinted(QStringLiteral("assets/images/ic_edit_more.svg"), kMoreIconSize, Qt::black, devicePixelRatioF()));
 
     // The item's left padding leaves the icon its own column; with less the text runs over it.
     m_menu->setStyleSheet(QStringLiteral("QMenu::item { min-height: 48px; padding: 0px 24px 0px 20px; }"
                                          "QMenu::icon { padding-left: 14px; }"));
-    QAction *time = m_menu->addAction(PickerIcons::plain(QStringLiteral("assets/images/ic_edit_time.svg")),
-                                      QStringLiteral("修改时间"));
+    QAction *time = m_menu->addAction(tr("修改时间"));
     time->setData(QStringLiteral("time"));
 
     connect(m_weather, &QToolButton::clicked, this, &EditorTopBarRight::chooseWeather);
@@ -66,7 +64,13 @@ EditorTopBarRight::EditorTopBarRight(NotePtr note, QWidget *parent)
         if (action->data().toString() == QLatin1String("time"))
             chooseTime();
     });
-    refresh();
+    Theme::follow(this, [this, time] {
+        m_more->setIcon(PickerIcons::tinted(QStringLiteral("assets/images/ic_edit_more.svg"), kMoreIconSize,
+                                            Theme::color(Theme::Role::Icon), devicePixelRatioF()));
+        time->setIcon(PickerIcons::tinted(QStringLiteral("assets/images/ic_edit_time.svg"), QSizeF(24, 24),
+                                          Theme::color(Theme::Role::IconMuted), devicePixelRatioF()));
+        refresh();
+    });
 }
 
 qint64 EditorTopBarRight::noteTimeFor(const QDate &day)
@@ -80,8 +84,9 @@ void EditorTopBarRight::refresh()
     const qreal dpr = devicePixelRatioF();
     m_weatherIcon = AssetImages::weather().getWeather(m_note->weather, m_note->weatherLevel);
     m_moodIcon = AssetImages::emoji().getEmojiByMood(m_note->mood, m_note->moodLevel);
-    m_weather->setIcon(PickerIcons::tinted(m_weatherIcon, QSizeF(kIconSize, kIconSize), Qt::black, dpr));
-    m_mood->setIcon(PickerIcons::tinted(m_moodIcon, QSizeF(kIconSize, kIconSize), Qt::black, dpr));
+    const QColor ink = Theme::color(Theme::Role::Icon);
+    m_weather->setIcon(PickerIcons::tinted(m_weatherIcon, QSizeF(kIconSize, kIconSize), ink, dpr));
+    m_mood->setIcon(PickerIcons::tinted(m_moodIcon, QSizeF(kIconSize, kIconSize), ink, dpr));
 }
 
 void EditorTopBarRight::chooseWeather()

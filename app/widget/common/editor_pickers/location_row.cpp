@@ -2,6 +2,8 @@
 
 #include "dao/app_db.h"
 #include "dao/note_dao.h"
+#include "gui/icon_tint.h"
+#include "gui/theme/theme_colors.h"
 #include "utils/app_error.h"
 #include "utils/future_util.h"
 #include "utils/log.h"
@@ -14,7 +16,6 @@
 
 namespace {
 constexpr int kIconSize = 15;
-const QColor kGrey(0xFF9E9E9E);
 } // namespace
 
 LocationRow::LocationRow(NotePtr note, QWidget *parent)
@@ -29,17 +30,20 @@ LocationRow::LocationRow(NotePtr note, QWidget *parent)
 
     auto *icon = new QLabel(this);
     icon->setFixedSize(kIconSize, kIconSize);
-    icon->setPixmap(PickerIcons::plain(QStringLiteral("assets/images/ic_location.svg"))
-                        .pixmap(QSize(kIconSize, kIconSize), devicePixelRatioF()));
     layout->addWidget(icon);
     layout->addSpacing(15);
 
     QFont font = m_text->font();
     font.setPixelSize(12);
     m_text->setFont(font);
-    QPalette pal = m_text->palette();
-    pal.setColor(QPalette::WindowText, kGrey);
-    m_text->setPalette(pal);
+    Theme::follow(this, [this, icon] {
+        icon->setPixmap(IconTint::icon(QStringLiteral("assets/images/ic_location.svg"), QSize(kIconSize, kIconSize),
+                                       Theme::color(Theme::Role::IconMuted))
+                            .pixmap(QSize(kIconSize, kIconSize), devicePixelRatioF()));
+        QPalette pal = m_text->palette();
+        pal.setColor(QPalette::WindowText, Theme::color(Theme::Role::TextHint));
+        m_text->setPalette(pal);
+    });
     m_text->setTextFormat(Qt::PlainText);
     layout->addWidget(m_text, 1);
     refresh();

@@ -12,7 +12,7 @@ class LocationRow : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kHeight = 50;
-    static QString unsetText() { return QStringLiteral("未设置地址"); }
+    static QString unsetText() { return tr("未设置地址"); }
 
     LocationRow(NotePtr note, QWidget *parent = nullptr);
 

@@ -1,6 +1,7 @@
 #include "widget/common/editor_pickers/markdown_dialog_util.h"
 
 #include "assets/asset_images.h"
+#include "gui/theme/theme_colors.h"
 #include "platform/platform.h"
 #include "widget/common/editor_pickers/address_dialog.h"
 #include "widget/common/editor_pickers/calendar_dialog.h"
@@ -65,7 +66,7 @@ QWidget *MarkdownDialogUtil::buildGridViewContainer(const QString &heading, cons
 
     auto *line = new QFrame(container);
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background-color: #E0E0E0;"));
+    Theme::follow(line, [line] { line->setStyleSheet(Theme::css(QStringLiteral("background-color: @divider;"))); });
     layout->addWidget(line);
     layout->addSpacing(16);
 

@@ -3,6 +3,7 @@
 #include "utils/mood_util.h"
 #include "utils/weather_util.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QFuture>
 #include <QStringList>
@@ -16,6 +17,8 @@ class QWidget;
 // `parent` without blocking and answers through the future: the choice, or no value when the
 // dialog was closed without one (or went away with its parent).
 class MarkdownDialogUtil {
+    Q_DECLARE_TR_FUNCTIONS(MarkdownDialogUtil)
+
 public:
     static constexpr int kGridWidth = 142;
     static constexpr int kGridHeight = 350;
@@ -23,8 +26,8 @@ public:
     static constexpr int kGridGap = 20;
     static constexpr int kGridColumns = 3;
 
-    static QString emojiHeading() { return QStringLiteral("心情"); }
-    static QString weatherHeading() { return QStringLiteral("天气"); }
+    static QString emojiHeading() { return tr("心情"); }
+    static QString weatherHeading() { return tr("天气"); }
 
     static QFuture<std::optional<MoodEntry>> showEmojiDialog(QWidget *parent);
     static QFuture<std::optional<WeatherEntry>> showWeatherDialog(QWidget *parent);

@@ -4,6 +4,7 @@
 #include "gui/cover_paint.h"
 #include "gui/icon_tint.h"
 #include "gui/picture_cache.h"
+#include "gui/theme/theme_colors.h"
 #include "model/note_list_wrap.h"
 #include "utils/date_util.h"
 #include "widget/common/note_list/note_list_model.h"
@@ -16,9 +17,7 @@
 #include <QtMath>
 
 namespace {
-const QColor kGrey(0xFF757C89);
-const QColor kLineGrey(0xFFEEEEEE);
-const QColor kEmptyPicture(0xFFF3F4F6);
+QColor grey() { return Theme::color(Theme::Role::TextMuted); }
 // Two lines never need more than this much of a long body.
 constexpr int kContentPrefix = 400;
 
@@ -169,7 +168,7 @@ void NoteCardDelegate::paintLine(QPainter *painter, const QRect &box, const QStr
         QTextLayout::FormatRange range;
         range.start = start;
         range.length = length;
-        range.format.setForeground(QColor(kAccent));
+        range.format.setForeground(Theme::color(Theme::Role::MarkText));
         formats << range;
     }
     QTextLayout layout(text, font);
@@ -182,7 +181,7 @@ void NoteCardDelegate::paintLine(QPainter *painter, const QRect &box, const QStr
     painter->save();
     painter->setClipRect(box);
     painter->setPen(Qt::NoPen);
-    painter->setBrush(QColor(kMarkGround));
+    painter->setBrush(Theme::color(Theme::Role::MarkGround));
     for (const auto &[start, length] : found) {
         const qreal from = line.cursorToX(start);
         const qreal to = line.cursorToX(start + length);
@@ -195,11 +194,12 @@ void NoteCardDelegate::paintLine(QPainter *painter, const QRect &box, const QStr
 
 QPixmap NoteCardDelegate::tintedIcon(const QString &path, qreal dpr) const
 {
-    const QString key = path + QLatin1Char('@') + QString::number(dpr);
+    const QColor colour = grey();
+    const QString key = path + QLatin1Char('@') + QString::number(dpr) + colour.name();
     if (const auto it = m_icons.constFind(key); it != m_icons.cend())
         return *it;
     const QImage image =
-        IconTint::render(path, QSizeF(kIconSize, kIconSize), kGrey, dpr, IconTint::Mode::Tones);
+        IconTint::render(path, QSizeF(kIconSize, kIconSize), colour, dpr, IconTint::Mode::Tones);
     QPixmap pixmap = QPixmap::fromImage(image);
     pixmap.setDevicePixelRatio(dpr);
     m_icons.insert(key, pixmap);
@@ -217,7 +217,7 @@ void NoteCardDelegate::paintPicture(QPainter *painter, const QRect &box, const Q
     const QSize requestSize = pictureRequestSize(dpr);
     const QImage image = m_pictures.cached(location, requestSize);
     if (image.isNull()) {
-        painter->fillPath(shape, kEmptyPicture);
+        painter->fillPath(shape, Theme::color(Theme::Role::SurfaceHover));
         m_pictures.request(location, requestSize);
     } else {
         drawCoveringShaped(painter, QRectF(box), image, shape, dpr);
@@ -242,13 +242,13 @@ void NoteCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     // White raised surface inside a 2-pixel frame that shows the highlight.
     const QRectF surfaceF = QRectF(card).adjusted(kBorder, kBorder, -kBorder, -kBorder);
     painter->setPen(Qt::NoPen);
-    painter->setBrush(QColor(0, 0, 0, 28));
+    painter->setBrush(Theme::color(Theme::Role::Shadow));
     painter->drawRoundedRect(surfaceF.translated(0, 1), kRadius, kRadius);
-    painter->setBrush(Qt::white);
+    painter->setBrush(Theme::color(Theme::Role::Surface));
     painter->drawRoundedRect(surfaceF, kRadius, kRadius);
     if (selected) {
         painter->setBrush(Qt::NoBrush);
-        painter->setPen(QPen(QColor(kAccent), kBorder));
+        painter->setPen(QPen(Theme::color(Theme::Role::Accent), kBorder));
         painter->drawRoundedRect(QRectF(card).adjusted(1, 1, -1, -1), kRadius, kRadius);
     }
 
@@ -263,24 +263,24 @@ void NoteCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     const int left = surface.left() + kPadding;
     const int width = surface.width() - 2 * kPadding;
     y += kPadding;
-    const QString title = note->title.isEmpty() ? QStringLiteral("(无标题)") : note->title;
+    const QString title = note->title.isEmpty() ? NoteListModel::tr("(无标题)") : note->title;
     paintLine(painter, QRect(left, y, width, f.titleHeight),
               QFontMetrics(f.title).elidedText(QString(title).replace(QLatin1Char('\n'), QLatin1Char(' ')),
                                                Qt::ElideRight, width),
-              f.title, Qt::black, note->title.isEmpty() ? QString() : words);
+              f.title, Theme::color(Theme::Role::Text), note->title.isEmpty() ? QString() : words);
     y += f.titleHeight + 10;
 
     const QStringList lines = contentLines(excerpt(note->content, words), f.content, width);
     for (int i = 0; i < lines.size(); ++i)
         paintLine(painter, QRect(left, y + i * f.contentLineHeight, width, f.contentLineHeight), lines[i], f.content,
-                  kGrey, words);
+                  grey(), words);
     y += 2 * f.contentLineHeight + 12;
 
-    painter->setPen(QPen(kLineGrey, 1));
+    painter->setPen(QPen(Theme::color(Theme::Role::Divider), 1));
     painter->drawLine(QPointF(left, y + 0.5), QPointF(left + width, y + 0.5));
     y += 1 + 12;
 
-    painter->setPen(kGrey);
+    painter->setPen(grey());
     painter->setFont(f.date);
     const QString date = DateUtil::getTimeText(note->time);
     const int dateWidth = QFontMetrics(f.date).horizontalAdvance(date);

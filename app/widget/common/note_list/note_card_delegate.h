@@ -22,8 +22,8 @@ public:
     static constexpr int kPadding = 14;
     static constexpr int kIconSize = 14;
     static constexpr int kRowGap = 15;
-    static constexpr QRgb kAccent = 0xFF7948EA;
-    // Searched words on a card: accent text on a pale accent ground.
+    // Searched words on a card: accent text on a pale accent ground (Theme::Role::MarkText,
+    // MarkGround); the ground's light value.
     static constexpr QRgb kMarkGround = 0xFFE7DDFC;
 
     explicit NoteCardDelegate(PictureCache &pictures, QObject *parent = nullptr);
@@ -62,5 +62,5 @@ private:
     PictureCache &m_pictures;
     mutable Fonts m_fonts;
     mutable bool m_fontsReady = false;
-    mutable QHash<QString, QPixmap> m_icons;
+    mutable QHash<QString, QPixmap> m_icons; // keyed by path, pixel ratio and colour
 };

@@ -33,7 +33,7 @@ QVariant NoteListModel::data(const QModelIndex &index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
-        return note->title.isEmpty() ? QStringLiteral("(无标题)") : note->title;
+        return note->title.isEmpty() ? tr("(无标题)") : note->title;
     case NoteRole:
         return QVariant::fromValue(note);
     case SelectedRole:

@@ -4,6 +4,7 @@
 #include "dao/category_dao.h"
 #include "dao/note_dao.h"
 #include "gui/app_image.h"
+#include "gui/theme/theme_colors.h"
 #include "gui/picture_cache.h"
 #include "gui/snake_util.h"
 #include "utils/app_error.h"
@@ -85,11 +86,13 @@ NoteListWidget::NoteListWidget(const NoteListWrap &wrap, QWidget *parent)
     connect(m_view, &QListView::clicked, this, [this](const QModelIndex &index) { openCard(index.row()); });
     connect(&pictures, &PictureCache::loaded, this, [this](const QString &path) { onPictureLoaded(path); });
 
-    m_empty = new QLabel(QStringLiteral("没有找到日记"), this);
+    m_empty = new QLabel(tr("没有找到日记"), this);
     m_empty->setAlignment(Qt::AlignCenter);
-    QPalette pal = m_empty->palette();
-    pal.setColor(QPalette::WindowText, QColor(0xFF757C89));
-    m_empty->setPalette(pal);
+    Theme::follow(m_empty, [label = m_empty] {
+        QPalette pal = label->palette();
+        pal.setColor(QPalette::WindowText, Theme::color(Theme::Role::TextMuted));
+        label->setPalette(pal);
+    });
 
     m_stack = new QStackedWidget(this);
     m_stack->addWidget(m_view);
@@ -199,7 +202,7 @@ void NoteListWidget::insertNote(const Note &note)
     // write stores the note; until then the user is told.
     m_added.insert(note.id);
     whenReady(this, noteDao().insert(note), [](qint64) {}, [this](std::exception_ptr error) {
-        SnakeUtil::show(this, QStringLiteral("保存失败: ") + userCause(error));
+        SnakeUtil::show(this, tr("保存失败: %1").arg(userCause(error)));
     });
     m_openId = note.id;
     m_model->setSelectedId(note.id);
@@ -357,7 +360,7 @@ void NoteListWidget::deleteNote(qint64 id)
             return;
         whenReady(
             this, noteDao().remove(id), [](int) {},
-            [this](std::exception_ptr error) { SnakeUtil::show(this, QStringLiteral("删除失败: ") + userCause(error)); });
+            [this](std::exception_ptr error) { SnakeUtil::show(this, tr("删除失败: %1").arg(userCause(error))); });
         m_leaving.insert(id);
     });
 }
@@ -369,31 +372,31 @@ void NoteListWidget::moveToTrash(qint64 id)
     whenReady(
         this, noteDao().setRemoved(id, 1),
         [this, id] {
-            SnakeUtil::showWithAction(this, QStringLiteral("已移到回收站"), QStringLiteral("撤销"), [this, id] {
+            SnakeUtil::showWithAction(this, tr("已移到回收站"), tr("撤销"), [this, id] {
                 whenReady(
                     this, noteDao().setRemoved(id, 0),
                     [this, id] { openCard(m_model->rowOfId(id)); },
                     [this](std::exception_ptr error) {
-                        SnakeUtil::show(this, QStringLiteral("撤销失败: ") + userCause(error));
+                        SnakeUtil::show(this, tr("撤销失败: %1").arg(userCause(error)));
                     });
             });
         },
-        [this](std::exception_ptr error) { SnakeUtil::show(this, QStringLiteral("删除失败: ") + userCause(error)); });
+        [this](std::exception_ptr error) { SnakeUtil::show(this, tr("删除失败: %1").arg(userCause(error))); });
 }
 
 void NoteListWidget::restoreFromTrash(qint64 id)
 {
     m_leaving.insert(id);
     whenReady(
-        this, noteDao().setRemoved(id, 0), [this] { SnakeUtil::show(this, QStringLiteral("已恢复")); },
-        [this](std::exception_ptr error) { SnakeUtil::show(this, QStringLiteral("恢复失败: ") + userCause(error)); });
+        this, noteDao().setRemoved(id, 0), [this] { SnakeUtil::show(this, tr("已恢复")); },
+        [this](std::exception_ptr error) { SnakeUtil::show(this, tr("恢复失败: %1").arg(userCause(error))); });
 }
 
 void NoteListWidget::changeCategory(qint64 id, qint64 categoryId)
 {
     m_leaving.insert(id);
     whenReady(this, noteDao().setCategory(id, categoryId), [] {},
-              [this](std::exception_ptr error) { SnakeUtil::show(this, QStringLiteral("保存失败: ") + userCause(error)); });
+              [this](std::exception_ptr error) { SnakeUtil::show(this, tr("保存失败: %1").arg(userCause(error))); });
 }
 
 void NoteListWidget::selectNote(qint64 id)

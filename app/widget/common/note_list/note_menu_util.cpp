@@ -15,10 +15,10 @@ bool NoteMenuUtil::isMenuPress(const QMouseEvent &event)
 
 QFuture<int> NoteMenuUtil::showNoteOperationMenu(QWidget *context, const QPoint &globalPos, bool inTrash)
 {
-    QStringList labels{QStringLiteral("删除"), QStringLiteral("修改分类")};
+    QStringList labels{tr("删除"), tr("修改分类")};
     QList<int> operations{Delete, ChangeCategory};
     if (inTrash) {
-        labels.prepend(QStringLiteral("恢复"));
+        labels.prepend(tr("恢复"));
         operations.prepend(Restore);
     }
     return choose(context, globalPos, labels).then([operations](int position) {

@@ -2,6 +2,7 @@
 
 #include "model/category.h"
 
+#include <QCoreApplication>
 #include <QFuture>
 #include <QList>
 #include <QPoint>
@@ -15,6 +16,8 @@ class QWidget;
 // The context menus of a note card. Menus pop up at the pointer and do not block: each future
 // completes when the menu closes, with the choice or with nothing.
 class NoteMenuUtil {
+    Q_DECLARE_TR_FUNCTIONS(NoteMenuUtil)
+
 public:
     enum Operation { None = 0, Delete = 1, ChangeCategory = 2, Restore = 3 };
 

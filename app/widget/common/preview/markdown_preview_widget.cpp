@@ -1,9 +1,12 @@
 #include "widget/common/preview/markdown_preview_widget.h"
 
 #include "gui/picture_cache.h"
+#include "gui/theme/theme_colors.h"
 #include "widget/common/preview/preview_markdown.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QImageReader>
+#include <QPainter>
 #include <QTextTable>
 #include <QScrollBar>
 #include <QStyle>
@@ -14,6 +17,12 @@
 #include <QtMath>
 
 namespace {
+
+// Where a quote's bar sits inside each level's indent, and how wide it is.
+constexpr int kQuoteBarInset = 12;
+constexpr int kQuoteBarWidth = 3;
+// The Markdown reader indents each quote level by this much.
+constexpr int kQuoteIndent = 40;
 
 // Stands in for a picture that is still on its way or cannot be had: QTextDocument would
 // otherwise draw a "broken file" icon in its place.
@@ -68,6 +77,7 @@ MarkdownPreviewWidget::MarkdownPreviewWidget(const QString &markdown, QWidget *p
                                                                         QTextDocument::MarkdownNoHTML));
     alignTableHeaders();
     fitPictures();
+    Theme::follow(this, [this] { applyLook(); });
     // Filling the document leaves the (invisible) cursor at its end, and the view would follow it.
     setTextCursor(QTextCursor(document()));
     verticalScrollBar()->setValue(0);
@@ -92,6 +102,101 @@ void MarkdownPreviewWidget::alignTableHeaders()
         QTextTableFormat format = table->format();
         format.setBorderCollapse(true);
         table->setFormat(format);
+    }
+}
+
+void MarkdownPreviewWidget::applyLook()
+{
+    using Theme::Role;
+    QPalette pal = palette();
+    pal.setColor(QPalette::Base, Theme::color(Role::Window));
+    pal.setColor(QPalette::Text, Theme::color(Role::Text));
+    setPalette(pal);
+
+    // What each run gets is decided by the reader's own marks (code fence, quote level, fixed
+    // pitch, anchor), never by colours set before, so running again after a change of look
+    // replaces every colour.
+    QTextDocument *doc = document();
+    struct Change {
+        int from;
+        int to;
+        QTextCharFormat format;
+    };
+    QList<Change> changes;
+    QList<std::pair<QTextBlock, QTextBlockFormat>> blocks;
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        QTextBlockFormat blockFormat = block.blockFormat();
+        const bool code = blockFormat.hasProperty(QTextFormat::BlockCodeLanguage);
+        const bool quoted = blockFormat.intProperty(QTextFormat::BlockQuoteLevel) > 0;
+        if (code) {
+            blockFormat.setBackground(Theme::color(Role::CodeBackground));
+            blocks.append({block, blockFormat});
+        }
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat current = fragment.charFormat();
+            if (current.isImageFormat())
+                continue;
+            QTextCharFormat format;
+            if (current.isAnchor())
+                format.setForeground(Theme::color(Role::PrimaryText));
+            else if (quoted)
+                format.setForeground(Theme::color(Role::QuoteText));
+            else if (code)
+                format.setForeground(Theme::color(Role::Text));
+            if (!code && current.fontFixedPitch())
+                format.setBackground(Theme::color(Role::CodeBackground));
+            if (format.properties().isEmpty())
+                continue;
+            changes.append({fragment.position(), fragment.position() + fragment.length(), format});
+        }
+    }
+
+    QTextCursor cursor(doc);
+    cursor.beginEditBlock();
+    for (const auto &[block, format] : std::as_const(blocks)) {
+        cursor.setPosition(block.position());
+        cursor.setBlockFormat(format);
+    }
+    for (const Change &change : std::as_const(changes)) {
+        cursor.setPosition(change.from);
+        cursor.setPosition(change.to, QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(change.format);
+    }
+    for (QTextFrame *frame : doc->rootFrame()->childFrames()) {
+        auto *table = qobject_cast<QTextTable *>(frame);
+        if (!table)
+            continue;
+        QTextTableFormat format = table->format();
+        format.setBorderBrush(Theme::color(Role::TableBorder));
+        table->setFormat(format);
+        for (int column = 0; column < table->columns(); ++column) {
+            QTextTableCell cell = table->cellAt(0, column);
+            QTextCharFormat cellFormat = cell.format();
+            cellFormat.setBackground(Theme::color(Role::TableHeader));
+            cell.setFormat(cellFormat);
+        }
+    }
+    cursor.endEditBlock();
+    viewport()->update();
+}
+
+void MarkdownPreviewWidget::paintEvent(QPaintEvent *event)
+{
+    QTextBrowser::paintEvent(event);
+    // The document draws a quote only as an indent: a bar in each level's indent marks it.
+    QPainter p(viewport());
+    p.translate(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+    const QColor bar = Theme::color(Theme::Role::QuoteBar);
+    QAbstractTextDocumentLayout *layout = document()->documentLayout();
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        const int level = block.blockFormat().intProperty(QTextFormat::BlockQuoteLevel);
+        if (level <= 0 || !block.isVisible())
+            continue;
+        const QRectF rect = layout->blockBoundingRect(block);
+        const qreal left = document()->documentMargin() + blockIndent(block, document()) - level * kQuoteIndent;
+        for (int i = 0; i < level; ++i)
+            p.fillRect(QRectF(left + i * kQuoteIndent + kQuoteBarInset, rect.top(), kQuoteBarWidth, rect.height()), bar);
     }
 }
 

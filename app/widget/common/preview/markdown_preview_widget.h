@@ -28,6 +28,9 @@ public:
     // The widest a picture is drawn: the page less its padding (and room for the scroll bar).
     int pictureWidthLimit() const;
     void alignTableHeaders();
+    // Gives code, quotes, tables and links the colours of the look in force; runs again on a
+    // change of look.
+    void applyLook();
 
 signals:
     // A web picture arrived and is shown.
@@ -36,6 +39,7 @@ signals:
 protected:
     QVariant loadResource(int type, const QUrl &name) override;
     void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void onWebPicture(const QString &path, const QSize &maxSize, const QImage &image);

@@ -13,12 +13,12 @@ QString ConfirmDialogUtil::lastText;
 
 QFuture<bool> ConfirmDialogUtil::showConfirmDialog(QWidget *parent)
 {
-    return ask(parent, QStringLiteral("清空"), QStringLiteral("清空的日记无法恢复,您确定要清空回收站吗？"));
+    return ask(parent, tr("清空"), tr("清空的日记无法恢复,您确定要清空回收站吗？"));
 }
 
 QFuture<bool> ConfirmDialogUtil::showDeleteForeverDialog(QWidget *parent)
 {
-    return ask(parent, QStringLiteral("删除"), QStringLiteral("永久删除这篇日记？"));
+    return ask(parent, tr("删除"), tr("永久删除这篇日记？"));
 }
 
 QFuture<bool> ConfirmDialogUtil::ask(QWidget *parent, const QString &titleText, const QString &text)
@@ -42,8 +42,8 @@ QFuture<bool> ConfirmDialogUtil::ask(QWidget *parent, const QString &titleText, 
     QDialog *dialog = frame.dialog();
     frame.content()->addWidget(new QLabel(text, dialog));
     // Enter must not destroy anything.
-    QPushButton *cancel = frame.addButton(QStringLiteral("取消"), true);
-    QPushButton *ok = frame.addButton(QStringLiteral("确定"));
+    QPushButton *cancel = frame.addButton(tr("取消"), true);
+    QPushButton *ok = frame.addButton(tr("确定"));
     cancel->setAutoDefault(true);
     ok->setAutoDefault(false);
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);

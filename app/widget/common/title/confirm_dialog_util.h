@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QFuture>
 #include <QString>
 #include <functional>
@@ -8,6 +9,8 @@ class QWidget;
 
 // Confirmations before something cannot be undone (emptying the trash, deleting a note for good).
 class ConfirmDialogUtil {
+    Q_DECLARE_TR_FUNCTIONS(ConfirmDialogUtil)
+
 public:
     // A modal dialog "清空" with "取消" and "确定"; true only for "确定". Does not block.
     static QFuture<bool> showConfirmDialog(QWidget *parent);

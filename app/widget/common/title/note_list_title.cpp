@@ -20,11 +20,11 @@ NoteListTitle::NoteListTitle(const NoteTitleInfo &titleInfo, ActionCallback acti
         row->addSpacing(look.leading);
     row->addWidget(TitleParts::heading(titleInfo.title, this), 1);
     m_search = TitleParts::iconButton(QStringLiteral("assets/images/ic_search.svg"), 24,
-                                      Shortcuts::withKey(QStringLiteral("搜索"), Shortcuts::search()), this);
+                                      Shortcuts::withKey(tr("搜索"), Shortcuts::search()), this);
     row->addWidget(m_search);
     row->addSpacing(look.gap);
     m_add = TitleParts::iconButton(QStringLiteral("assets/images/ic_add.svg"), look.addIconSize,
-                                   Shortcuts::withKey(QStringLiteral("新建日记"), Shortcuts::newNote()), this);
+                                   Shortcuts::withKey(tr("新建日记"), Shortcuts::newNote()), this);
     row->addWidget(m_add);
 
     connect(m_search, &QToolButton::clicked, this,

@@ -1,7 +1,9 @@
 #include "widget/common/title/note_search_title.h"
 
+#include "gui/icon_tint.h"
 #include "gui/shortcuts.h"
 #include "gui/snake_util.h"
+#include "gui/theme/theme_colors.h"
 #include "platform/clock.h"
 #include "widget/common/title/search_info.h"
 
@@ -15,32 +17,43 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr QRgb kAccent = 0xFF7948EA;
-constexpr QRgb kHint = 0xFFD1D5DB;
-constexpr QRgb kGrey = 0xFF757C89;
+// Translated where shown.
+constexpr const char *kMonths[] = {
+    QT_TRANSLATE_NOOP("NoteSearchTitle", "1月"),  QT_TRANSLATE_NOOP("NoteSearchTitle", "2月"),
+    QT_TRANSLATE_NOOP("NoteSearchTitle", "3月"),  QT_TRANSLATE_NOOP("NoteSearchTitle", "4月"),
+    QT_TRANSLATE_NOOP("NoteSearchTitle", "5月"),  QT_TRANSLATE_NOOP("NoteSearchTitle", "6月"),
+    QT_TRANSLATE_NOOP("NoteSearchTitle", "7月"),  QT_TRANSLATE_NOOP("NoteSearchTitle", "8月"),
+    QT_TRANSLATE_NOOP("NoteSearchTitle", "9月"),  QT_TRANSLATE_NOOP("NoteSearchTitle", "10月"),
+    QT_TRANSLATE_NOOP("NoteSearchTitle", "11月"), QT_TRANSLATE_NOOP("NoteSearchTitle", "12月"),
+};
 
 QWidget *searchBox(QLineEdit *field, QWidget *parent)
 {
     auto *box = new QFrame(parent);
     box->setObjectName(QStringLiteral("searchBox"));
-    box->setStyleSheet(QStringLiteral("#searchBox { border: none; border-bottom: 1px solid #9CA3AF; }"));
+
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     row->addSpacing(10);
     auto *icon = new QLabel(box);
-    icon->setPixmap(QIcon(QStringLiteral(":/assets/images/ic_home_left_search.svg")).pixmap(20, 20));
     icon->setFixedSize(20, 20);
     row->addWidget(icon);
     row->addSpacing(6);
     field->setParent(box);
     field->setFrame(false);
-    field->setPlaceholderText(QStringLiteral("搜索"));
+    field->setPlaceholderText(NoteSearchTitle::tr("搜索"));
     field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
-    QPalette pal = field->palette();
-    pal.setColor(QPalette::Text, QColor(kAccent));
-    pal.setColor(QPalette::PlaceholderText, QColor(kHint));
-    field->setPalette(pal);
+    Theme::follow(box, [box, icon, field] {
+        box->setStyleSheet(Theme::css(QStringLiteral("#searchBox { border: none; border-bottom: 1px solid @textDisabled; }")));
+        icon->setPixmap(IconTint::icon(QStringLiteral("assets/images/ic_home_left_search.svg"), QSize(20, 20),
+                                       Theme::color(Theme::Role::IconMuted))
+                            .pixmap(20, 20));
+        QPalette pal = field->palette();
+        pal.setColor(QPalette::Text, Theme::color(Theme::Role::AccentText));
+        pal.setColor(QPalette::PlaceholderText, Theme::color(Theme::Role::TextFaint));
+        field->setPalette(pal);
+    });
     QFont font = field->font();
     font.setPixelSize(16);
     field->setFont(font);
@@ -63,19 +76,23 @@ NoteSearchTitle::NoteSearchTitle(ActionCallback actionCallback, QWidget *parent)
     box->setFixedHeight(35);
     searchRow->addWidget(box, 9);
     m_cancel = new QToolButton(this);
-    m_cancel->setText(QStringLiteral("取消"));
-    m_cancel->setToolTip(Shortcuts::withKey(QStringLiteral("取消搜索"), QKeySequence(Qt::Key_Escape)));
+    m_cancel->setText(tr("取消"));
+    m_cancel->setToolTip(Shortcuts::withKey(tr("取消搜索"), QKeySequence(Qt::Key_Escape)));
     m_cancel->setAutoRaise(true);
     m_cancel->setCursor(Qt::PointingHandCursor);
-    m_cancel->setStyleSheet(QStringLiteral("QToolButton { border: none; color: black; font-size: 16px; }"));
+    Theme::follow(m_cancel, [button = m_cancel] {
+        button->setStyleSheet(Theme::css(QStringLiteral("QToolButton { border: none; color: @text; font-size: 16px; }")));
+    });
     searchRow->addWidget(m_cancel, 1);
     column->addLayout(searchRow);
 
     column->addSpacing(20);
-    auto *label = new QLabel(QStringLiteral("按日期筛选"), this);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, QColor(kGrey));
-    label->setPalette(pal);
+    auto *label = new QLabel(tr("按日期筛选"), this);
+    Theme::follow(label, [label] {
+        QPalette pal = label->palette();
+        pal.setColor(QPalette::WindowText, Theme::color(Theme::Role::TextMuted));
+        label->setPalette(pal);
+    });
     column->addWidget(label);
     column->addSpacing(10);
 
@@ -102,7 +119,7 @@ NoteSearchTitle::NoteSearchTitle(ActionCallback actionCallback, QWidget *parent)
 
 QList<DropdownItem> NoteSearchTitle::getYears(const QDate &today)
 {
-    QList<DropdownItem> years{{QStringLiteral("选择年份"), 0}};
+    QList<DropdownItem> years{{tr("选择年份"), 0}};
     for (int i = 1; i <= 9; ++i)
         years.append({QString::number(today.year() - i + 1), i});
     return years;
@@ -110,9 +127,9 @@ QList<DropdownItem> NoteSearchTitle::getYears(const QDate &today)
 
 QList<DropdownItem> NoteSearchTitle::getMonths()
 {
-    QList<DropdownItem> months{{QStringLiteral("选择月份"), 0}};
+    QList<DropdownItem> months{{tr("选择月份"), 0}};
     for (int m = 1; m <= 12; ++m)
-        months.append({QString::number(m) + QStringLiteral("月"), m});
+        months.append({tr(kMonths[m - 1]), m});
     return months;
 }
 
@@ -134,7 +151,7 @@ void NoteSearchTitle::submit()
         info.month = m_month;
     // A month without a year (or the reverse) cannot be searched; say so instead of failing silently.
     if (info.year.has_value() != info.month.has_value()) {
-        SnakeUtil::show(this, QStringLiteral("请同时选择年份和月份"));
+        SnakeUtil::show(this, tr("请同时选择年份和月份"));
         return;
     }
     m_actionCallback(QVariant::fromValue(info), NoteAction::Search);

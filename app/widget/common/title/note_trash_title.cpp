@@ -13,8 +13,8 @@ NoteTrashTitle::NoteTrashTitle(ActionCallback actionCallback, QWidget *parent)
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(TitleParts::heading(QStringLiteral("回收站"), this), 1);
-    m_clean = new CircleButton(QStringLiteral("清空"), QStringLiteral("assets/images/ic_trash_close.svg"),
+    row->addWidget(TitleParts::heading(tr("回收站"), this), 1);
+    m_clean = new CircleButton(tr("清空"), QStringLiteral("assets/images/ic_trash_close.svg"),
                                [this] { confirmClean(); }, this);
     row->addWidget(m_clean);
 }

@@ -1,5 +1,8 @@
 #include "widget/common/title/title_parts.h"
 
+#include "gui/icon_tint.h"
+#include "gui/theme/theme_colors.h"
+
 #include <QIcon>
 #include <QLabel>
 #include <QToolButton>
@@ -12,9 +15,11 @@ QLabel *heading(const QString &text, QWidget *parent)
     QFont font = label->font();
     font.setPixelSize(24);
     label->setFont(font);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, Qt::black);
-    label->setPalette(pal);
+    Theme::follow(label, [label] {
+        QPalette pal = label->palette();
+        pal.setColor(QPalette::WindowText, Theme::color(Theme::Role::Text));
+        label->setPalette(pal);
+    });
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     return label;
 }
@@ -22,7 +27,10 @@ QLabel *heading(const QString &text, QWidget *parent)
 QToolButton *iconButton(const QString &iconPath, int size, const QString &toolTip, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
-    button->setIcon(QIcon(iconPath.startsWith(QLatin1String(":/")) ? iconPath : QStringLiteral(":/") + iconPath));
+    // The grey line icons, kept visible on a dark page.
+    Theme::follow(button, [button, iconPath, size] {
+        button->setIcon(IconTint::icon(iconPath, QSize(size, size), Theme::color(Theme::Role::IconMuted)));
+    });
     button->setIconSize(QSize(size, size));
     button->setFixedSize(size, size);
     button->setAutoRaise(true);
