@@ -89,13 +89,14 @@ private slots:
         for (const char *name : {"pictureButton", "linkButton", "tableButton"}) {
             auto *button = p.toolBar()->findChild<QToolButton *>(QLatin1String(name));
             QVERIFY2(button, name);
-            const QImage icon = button->icon().pixmap(QSize(18, 18), 1.0).toImage();
-            QRgb ink = 0;
-            for (int y = 0; y < icon.height() && !ink; ++y)
-                for (int x = 0; x < icon.width() && !ink; ++x)
+            // The largest drawing has strokes wide enough for fully covered pixels.
+            const QImage icon = button->icon().pixmap(QSize(54, 54), 1.0).toImage();
+            QSet<QRgb> inks;
+            for (int y = 0; y < icon.height(); ++y)
+                for (int x = 0; x < icon.width(); ++x)
                     if (qAlpha(icon.pixel(x, y)) == 255)
-                        ink = icon.pixel(x, y);
-            QCOMPARE(QColor(ink), Theme::color(Role::Icon));
+                        inks.insert(icon.pixel(x, y));
+            QCOMPARE(inks, QSet<QRgb>{Theme::color(Role::Icon).rgba()});
         }
 
         if (inPreview) {

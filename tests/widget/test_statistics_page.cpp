@@ -355,8 +355,8 @@ private slots:
         QTest::mouseClick(page->viewEntry(view), Qt::LeftButton);
         QTRY_COMPARE(page->selectedView(), view);
         QCOMPARE(page->viewEntry(view)->text(), StatisticsWidget::viewLabels().at(view));
-        QVERIFY(page->viewEntry(view)->styleSheet().contains(QStringLiteral("color: white")));
-        QVERIFY(page->viewEntry(StatisticsWidget::Day)->styleSheet().contains(QStringLiteral("color: black")));
+        QVERIFY(page->viewEntry(view)->styleSheet().contains(QStringLiteral("color: #ffffff")));
+        QVERIFY(page->viewEntry(StatisticsWidget::Day)->styleSheet().contains(QStringLiteral("color: #000000")));
         QCOMPARE(barLabels().size(), bars);
         QCOMPARE(barLabels().last(), lastLabel);
         QCOMPARE(barValues().last(), 12.0);
