@@ -67,6 +67,7 @@ constexpr std::array kTable{
     Entry{Theme::Role::MarkGround, "markGround", 0xFFE7DDFC, 0xFF4A3A7A},
     Entry{Theme::Role::SnackAction, "snackAction", 0xFFB28BFF, 0xFF5B2FC2},
     Entry{Theme::Role::LogoText, "logoText", 0xFF063272, 0xFFB4C8EE},
+    Entry{Theme::Role::IconTone, "iconTone", 0xFF000000, 0xFF8E939C},
 };
 
 const Entry &entry(Theme::Role role)

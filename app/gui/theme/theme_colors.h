@@ -62,6 +62,7 @@ enum class Role {
     MarkGround,
     SnackAction,     // the message bar's action
     LogoText,        // the app's name beside the logo
+    IconTone,        // mood and weather faces drawn in tones (features dark, faces pale)
 };
 
 Scheme scheme();

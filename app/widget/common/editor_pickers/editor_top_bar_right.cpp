@@ -84,7 +84,8 @@ void EditorTopBarRight::refresh()
     const qreal dpr = devicePixelRatioF();
     m_weatherIcon = AssetImages::weather().getWeather(m_note->weather, m_note->weatherLevel);
     m_moodIcon = AssetImages::emoji().getEmojiByMood(m_note->mood, m_note->moodLevel);
-    const QColor ink = Theme::color(Theme::Role::Icon);
+    // Toned, not flat: a pale tint would wash the faces' features out.
+    const QColor ink = Theme::color(Theme::Role::IconTone);
     m_weather->setIcon(PickerIcons::tinted(m_weatherIcon, QSizeF(kIconSize, kIconSize), ink, dpr));
     m_mood->setIcon(PickerIcons::tinted(m_moodIcon, QSizeF(kIconSize, kIconSize), ink, dpr));
 }
