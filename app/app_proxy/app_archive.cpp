@@ -117,7 +117,7 @@ void AppArchive::zip(const QString &folderPath, const QString &zipPath, const Pr
     qCDebug(lcArchive).noquote() << "zip " + folderPath + " =>" + zipPath;
     const QDir root(folderPath);
     if (!root.exists())
-        throw AppError(QStringLiteral("要打包的文件夹不存在: %1").arg(folderPath));
+        throw AppError(tr("要打包的文件夹不存在: %1").arg(folderPath));
     QHash<QString, QString> graftMap;
     for (const Graft &g : grafts)
         graftMap.insert(QDir::cleanPath(QFileInfo(g.inside).absoluteFilePath()), g.source);
@@ -140,17 +140,17 @@ void AppArchive::zip(const QString &folderPath, const QString &zipPath, const Pr
         const QString cause = QString::fromUtf8(zip_error_strerror(&error));
         zip_error_fini(&error);
         if (!za)
-            throw AppError(QStringLiteral("无法创建压缩包 %1: %2").arg(zipPath, cause));
+            throw AppError(tr("无法创建压缩包 %1: %2").arg(zipPath, cause));
     } else {
         // libzip writes into a temporary file beside the target and renames it only on success.
         za.reset(zip_open(QFile::encodeName(zipPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code));
     }
     if (!za)
-        throw AppError(QStringLiteral("无法创建压缩包 %1: %2").arg(zipPath, openError(code)));
+        throw AppError(tr("无法创建压缩包 %1: %2").arg(zipPath, openError(code)));
 
     for (const Entry &e : entries) {
         if (cancelled && cancelled())
-            throw AppError(QStringLiteral("已取消"));
+            throw AppError(cancelledText());
         const QByteArray name = e.name.toUtf8();
         zip_int64_t index;
         if (e.folder) {
@@ -188,7 +188,7 @@ void AppArchive::zip(const QString &folderPath, const QString &zipPath, const Pr
 
     if (zip_close(za.get()) < 0) {
         const QString cause = archiveError(za.get());
-        throw AppError(QStringLiteral("无法写入压缩包 %1: %2").arg(zipPath, cause));
+        throw AppError(tr("无法写入压缩包 %1: %2").arg(zipPath, cause));
     }
     za.release(); // zip_close freed it
 }
@@ -198,15 +198,15 @@ QString AppArchive::checkedEntryName(const QString &raw)
     QString name = raw;
     name.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (name.isEmpty())
-        throw AppError(QStringLiteral("压缩包中有没有名字的条目"));
+        throw AppError(tr("压缩包中有没有名字的条目"));
     if (name.startsWith(QLatin1Char('/')) || (name.size() >= 2 && name.at(1) == QLatin1Char(':')))
-        throw AppError(QStringLiteral("压缩包中有绝对路径的条目: %1").arg(raw));
+        throw AppError(tr("压缩包中有绝对路径的条目: %1").arg(raw));
     const QStringList parts = name.split(QLatin1Char('/'));
     for (qsizetype i = 0; i < parts.size(); ++i) {
         if (parts.at(i) == QLatin1String(".."))
-            throw AppError(QStringLiteral("压缩包中的条目越出解压目录: %1").arg(raw));
+            throw AppError(tr("压缩包中的条目越出解压目录: %1").arg(raw));
         if (parts.at(i).contains(QChar(0)))
-            throw AppError(QStringLiteral("压缩包中有非法名字的条目: %1").arg(raw));
+            throw AppError(tr("压缩包中有非法名字的条目: %1").arg(raw));
     }
     return name;
 }
@@ -236,14 +236,16 @@ QList<Planned> plan(zip_t *za, const QString &zipPath, const AppArchive::Limits 
 {
     const zip_int64_t count = zip_get_num_entries(za, 0);
     if (count > limits.maxEntries)
-        throw AppError(QStringLiteral("压缩包中的条目太多(%1 个, 最多 %2 个), 不是本应用的备份").arg(count).arg(limits.maxEntries));
+        throw AppError(AppArchive::tr("压缩包中的条目太多(%1 个, 最多 %2 个), 不是本应用的备份")
+                           .arg(count)
+                           .arg(limits.maxEntries));
     QList<Planned> files;
     qint64 packedTotal = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat_index(za, zip_uint64_t(i), 0, &st) < 0 || !(st.valid & ZIP_STAT_NAME))
-            throw AppError(QStringLiteral("无法读取压缩包 %1: %2").arg(zipPath, archiveError(za)));
+            throw AppError(AppArchive::tr("无法读取压缩包 %1: %2").arg(zipPath, archiveError(za)));
         const QString raw = QString::fromUtf8(st.name);
         const QString name = AppArchive::checkedEntryName(raw);
 
@@ -251,17 +253,17 @@ QList<Planned> plan(zip_t *za, const QString &zipPath, const AppArchive::Limits 
         zip_uint32_t attributes = 0;
         if (zip_file_get_external_attributes(za, zip_uint64_t(i), 0, &opsys, &attributes) == 0 &&
             opsys == ZIP_OPSYS_UNIX && S_ISLNK(attributes >> 16))
-            throw AppError(QStringLiteral("压缩包中有符号链接: %1").arg(raw));
+            throw AppError(AppArchive::tr("压缩包中有符号链接: %1").arg(raw));
         if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
-            throw AppError(QStringLiteral("压缩包中有加密的条目: %1").arg(raw));
+            throw AppError(AppArchive::tr("压缩包中有加密的条目: %1").arg(raw));
         if (name.endsWith(QLatin1Char('/')) || !wanted(name, limits.only))
             continue;
         const qint64 size = (st.valid & ZIP_STAT_SIZE) ? qint64(st.size) : 0;
         const qint64 packed = (st.valid & ZIP_STAT_COMP_SIZE) ? qint64(st.comp_size) : 0;
         if (size > AppArchive::kBombMinSize && size > AppArchive::kBombRatio * packed)
-            throw AppError(QStringLiteral("压缩包中的条目压缩比异常(可能是压缩炸弹): %1").arg(raw));
+            throw AppError(AppArchive::tr("压缩包中的条目压缩比异常(可能是压缩炸弹): %1").arg(raw));
         if (size > limits.maxTotalBytes - total)
-            throw AppError(QStringLiteral("压缩包解压后太大(超过 %1 MB), 已拒绝").arg(megabytes(limits.maxTotalBytes)));
+            throw AppError(AppArchive::tr("压缩包解压后太大(超过 %1 MB), 已拒绝").arg(megabytes(limits.maxTotalBytes)));
         total += size;
         packedTotal += packed;
         files.append({zip_uint64_t(i), name, size});
@@ -270,7 +272,7 @@ QList<Planned> plan(zip_t *za, const QString &zipPath, const AppArchive::Limits 
     // sizes are declared too: the file's own size bounds them.
     const qint64 packedBound = qMin(packedTotal, QFileInfo(zipPath).size());
     if (total > AppArchive::kBombMinSize && total > AppArchive::kBombRatio * packedBound)
-        throw AppError(QStringLiteral("压缩包整体压缩比异常(可能是压缩炸弹): 解压后 %1 MB").arg(megabytes(total)));
+        throw AppError(AppArchive::tr("压缩包整体压缩比异常(可能是压缩炸弹): 解压后 %1 MB").arg(megabytes(total)));
     return files;
 }
 
@@ -279,27 +281,28 @@ void extract(zip_t *za, const Planned &p, const QString &target, qint64 &done, q
 {
     std::unique_ptr<zip_file_t, FileClose> in(zip_fopen_index(za, p.index, 0));
     if (!in)
-        throw AppError(QStringLiteral("无法读取条目 %1: %2").arg(p.name, archiveError(za)));
+        throw AppError(AppArchive::tr("无法读取条目 %1: %2").arg(p.name, archiveError(za)));
     QFile out(target);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw AppError(QStringLiteral("无法写入 %1: %2").arg(target, out.errorString()));
+        throw AppError(AppArchive::tr("无法写入 %1: %2").arg(target, out.errorString()));
     QByteArray buffer(256 * 1024, Qt::Uninitialized);
     qint64 written = 0;
     qint64 lastReport = -1;
     for (;;) {
         if (cancelled && cancelled())
-            throw AppError(QStringLiteral("已取消"));
+            throw AppError(cancelledText());
         const zip_int64_t n = zip_fread(in.get(), buffer.data(), zip_uint64_t(buffer.size()));
         if (n < 0)
-            throw AppError(QStringLiteral("条目 %1 已损坏: %2").arg(p.name, QString::fromUtf8(zip_file_strerror(in.get()))));
+            throw AppError(
+                AppArchive::tr("条目 %1 已损坏: %2").arg(p.name, QString::fromUtf8(zip_file_strerror(in.get()))));
         if (n == 0)
             break;
         written += n;
         // The size checked for bombs must be the size written.
         if (written > p.size)
-            throw AppError(QStringLiteral("条目 %1 比声明的更大").arg(p.name));
+            throw AppError(AppArchive::tr("条目 %1 比声明的更大").arg(p.name));
         if (out.write(buffer.constData(), n) != n)
-            throw AppError(QStringLiteral("无法写入 %1: %2").arg(target, out.errorString()));
+            throw AppError(AppArchive::tr("无法写入 %1: %2").arg(target, out.errorString()));
         done += n;
         if (progress && total > 0 && (done - lastReport) * 1000 >= total) {
             progress(done, total);
@@ -307,7 +310,7 @@ void extract(zip_t *za, const Planned &p, const QString &target, qint64 &done, q
         }
     }
     if (!out.flush())
-        throw AppError(QStringLiteral("无法写入 %1: %2").arg(target, out.errorString()));
+        throw AppError(AppArchive::tr("无法写入 %1: %2").arg(target, out.errorString()));
 }
 
 } // namespace
@@ -318,33 +321,33 @@ void AppArchive::unzip(const QString &zipPath, const QString &folderPath, const 
     qCDebug(lcArchive).noquote() << "unzip " + zipPath + " => " + folderPath;
     // libzip reads an empty file as an empty archive; nothing a backup writes looks like that.
     if (QFileInfo(zipPath).isFile() && QFileInfo(zipPath).size() == 0)
-        throw AppError(QStringLiteral("不是有效的 zip 压缩包: %1 (空文件)").arg(QFileInfo(zipPath).fileName()));
+        throw AppError(tr("不是有效的 zip 压缩包: %1 (空文件)").arg(QFileInfo(zipPath).fileName()));
     int code = 0;
     ZipPtr za(zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
     if (!za)
-        throw AppError(QStringLiteral("不是有效的 zip 压缩包: %1 (%2)").arg(QFileInfo(zipPath).fileName(), openError(code)));
+        throw AppError(tr("不是有效的 zip 压缩包: %1 (%2)").arg(QFileInfo(zipPath).fileName(), openError(code)));
 
     qint64 total = 0;
     const QList<Planned> files = plan(za.get(), zipPath, limits, total);
 
     if (!QDir().mkpath(folderPath))
-        throw AppError(QStringLiteral("无法创建文件夹 %1").arg(folderPath));
+        throw AppError(tr("无法创建文件夹 %1").arg(folderPath));
     const QString root = QDir(folderPath).canonicalPath();
     const QStorageInfo storage(root);
     if (storage.isValid() && storage.bytesAvailable() >= 0 && total > storage.bytesAvailable())
-        throw AppError(QStringLiteral("磁盘空间不足: 解压需要 %1 字节, 只剩 %2 字节").arg(total).arg(storage.bytesAvailable()));
+        throw AppError(tr("磁盘空间不足: 解压需要 %1 字节, 只剩 %2 字节").arg(total).arg(storage.bytesAvailable()));
 
     qint64 done = 0;
     for (const Planned &p : files) {
         const QString target = QDir::cleanPath(root + QLatin1Char('/') + p.name);
         // Names were checked already; this guards against anything the check missed.
         if (!target.startsWith(root + QLatin1Char('/')))
-            throw AppError(QStringLiteral("压缩包中的条目越出解压目录: %1").arg(p.name));
+            throw AppError(tr("压缩包中的条目越出解压目录: %1").arg(p.name));
         if (!QDir().mkpath(QFileInfo(target).absolutePath()))
-            throw AppError(QStringLiteral("无法创建文件夹 %1").arg(QFileInfo(target).absolutePath()));
+            throw AppError(tr("无法创建文件夹 %1").arg(QFileInfo(target).absolutePath()));
         // A folder created on the way must not be a link planted by an earlier entry.
         if (QFileInfo(QFileInfo(target).absolutePath()).canonicalFilePath() != QFileInfo(target).absolutePath())
-            throw AppError(QStringLiteral("压缩包中的条目越出解压目录: %1").arg(p.name));
+            throw AppError(tr("压缩包中的条目越出解压目录: %1").arg(p.name));
         extract(za.get(), p, target, done, total, progress, cancelled);
     }
     if (progress)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -19,6 +20,8 @@ struct UnzipLimits {
 // memory), finish their work before they return and throw AppError with the cause. They run on
 // any thread and touch no widget.
 class AppArchive {
+    Q_DECLARE_TR_FUNCTIONS(AppArchive)
+
 public:
     AppArchive() = delete;
 

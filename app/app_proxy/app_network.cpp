@@ -41,11 +41,11 @@ NetWorkResp decode(QNetworkReply *reply)
     const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
     if (reply->error() != QNetworkReply::NoError && status == 0) {
         if (reply->error() == QNetworkReply::OperationCanceledError)
-            throw AppError(QStringLiteral("请求超时"));
-        throw AppError(QStringLiteral("网络请求失败: %1").arg(reply->errorString()));
+            throw AppError(AppNetwork::tr("请求超时"));
+        throw AppError(AppNetwork::tr("网络请求失败: %1").arg(reply->errorString()));
     }
     if (status < 200 || status > 299)
-        throw AppError(QStringLiteral("服务返回 %1 %2").arg(status).arg(reason));
+        throw AppError(AppNetwork::tr("服务返回 %1 %2").arg(status).arg(reason));
     const QByteArray body = reply->readAll();
     NetWorkResp r;
     r.stateCode = status;
@@ -54,7 +54,7 @@ NetWorkResp decode(QNetworkReply *reply)
     if (type.contains(QLatin1String("json"))) {
         r.data = Json::parse(body.constBegin(), body.constEnd(), nullptr, false);
         if (r.data.is_discarded())
-            throw AppError(QStringLiteral("服务的回答不是有效的 JSON"));
+            throw AppError(AppNetwork::tr("服务的回答不是有效的 JSON"));
     } else {
         r.data = Json(body.toStdString());
     }
@@ -68,7 +68,7 @@ void takeStatus(NetWorkResp &r)
         return;
     const auto it = r.data.find("status");
     if (it == r.data.end() || !it->is_number_integer())
-        throw AppError(QStringLiteral("服务的回答缺少整数 \"status\""));
+        throw AppError(AppNetwork::tr("服务的回答缺少整数 \"status\""));
     r.code = it->get<int>();
 }
 
@@ -151,7 +151,7 @@ QFuture<NetWorkResp> AppNetwork::post(const QString &url, const nlohmann::ordere
                    if (http == 200 && r.data.is_object()) {
                        const auto it = r.data.find("status");
                        if (it == r.data.end() || !it->is_number_integer())
-                           throw AppError(QStringLiteral("服务的回答缺少整数 \"status\""));
+                           throw AppError(tr("服务的回答缺少整数 \"status\""));
                        r.code = it->get<int>();
                    }
                });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFuture>
 #include <QList>
 #include <QLoggingCategory>
@@ -32,6 +33,8 @@ using ServiceHeaders = QList<std::pair<QByteArray, QByteArray>>;
 // result fails with AppError on a connection failure, a time-out, an HTTP status outside 2xx, a
 // JSON body that does not parse, or a JSON object whose "status" is missing or not an integer.
 class AppNetwork {
+    Q_DECLARE_TR_FUNCTIONS(AppNetwork)
+
 public:
     static constexpr const char *kVersion = "962";
 

@@ -17,9 +17,9 @@ void removeTree(const QString &path)
 {
     if (QFileInfo(path).isSymLink() || QFileInfo(path).isFile()) {
         if (!QFile::remove(path))
-            throw AppError(QStringLiteral("无法删除 %1").arg(path));
+            throw AppError(AssetSwap::tr("无法删除 %1").arg(path));
     } else if (QFileInfo(path).isDir() && !QDir(path).removeRecursively()) {
-        throw AppError(QStringLiteral("无法删除 %1").arg(path));
+        throw AppError(AssetSwap::tr("无法删除 %1").arg(path));
     }
 }
 } // namespace
@@ -36,7 +36,7 @@ void AssetSwap::recover() const
     if (exists(m_aside)) {
         if (!exists(m_assets)) {
             if (!QDir().rename(m_aside, m_assets))
-                throw AppError(QStringLiteral("无法放回上次恢复留下的图片文件夹 %1").arg(m_aside));
+                throw AppError(tr("无法放回上次恢复留下的图片文件夹 %1").arg(m_aside));
         } else {
             removeTree(m_aside);
         }
@@ -51,15 +51,15 @@ void AssetSwap::rollForward(bool hasNew) const
         if (exists(m_assets)) {
             removeTree(m_aside);
             if (!QDir().rename(m_assets, m_aside))
-                throw AppError(QStringLiteral("无法移开原来的图片文件夹 %1").arg(m_assets));
+                throw AppError(tr("无法移开原来的图片文件夹 %1").arg(m_assets));
         }
         if (!QDir().rename(m_staged, m_assets))
-            throw AppError(QStringLiteral("无法放入恢复的图片文件夹 %1").arg(m_assets));
+            throw AppError(tr("无法放入恢复的图片文件夹 %1").arg(m_assets));
     } else if (hasNew && !exists(m_assets) && exists(m_aside)) {
         // Nothing staged and nothing in place cannot come from a restore; keep the pictures there are.
         qCWarning(lcBackup).noquote() << "no restored pictures to move in; the previous ones stay";
         if (!QDir().rename(m_aside, m_assets))
-            throw AppError(QStringLiteral("无法放回图片文件夹 %1").arg(m_aside));
+            throw AppError(tr("无法放回图片文件夹 %1").arg(m_aside));
     } else if (!hasNew) {
         // The restored diary has no assets folder: whatever is in place is the old one.
         removeTree(m_staged);
@@ -73,7 +73,7 @@ void AssetSwap::rollBack() const
     if (exists(m_aside)) {
         if (!exists(m_assets)) {
             if (!QDir().rename(m_aside, m_assets))
-                throw AppError(QStringLiteral("无法放回原来的图片文件夹 %1").arg(m_aside));
+                throw AppError(tr("无法放回原来的图片文件夹 %1").arg(m_aside));
         } else {
             // Both can only come from a failure this code does not make; lose neither.
             qCWarning(lcBackup).noquote() << "the previous pictures stay in" << m_aside;
@@ -100,13 +100,13 @@ void AssetSwap::swapIn()
     FaultPoint::hit("swap-aside");
     if (exists(m_assets)) {
         if (!QDir().rename(m_assets, m_aside))
-            throw AppError(QStringLiteral("无法移开原来的图片文件夹 %1").arg(m_assets));
+            throw AppError(tr("无法移开原来的图片文件夹 %1").arg(m_assets));
         m_movedAside = true;
     }
     try {
         FaultPoint::hit("swap-in");
         if (m_hasNew && !QDir().rename(m_staged, m_assets))
-            throw AppError(QStringLiteral("无法放入恢复的图片文件夹 %1").arg(m_assets));
+            throw AppError(tr("无法放入恢复的图片文件夹 %1").arg(m_assets));
     } catch (...) {
         if (m_movedAside && QDir().rename(m_aside, m_assets))
             m_movedAside = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 class ChainControl;
@@ -8,6 +9,8 @@ class ChainControl;
 // put the old pictures back. Order of use: recover(), stage(), [database commit], swapIn(),
 // finish(); discard() after any failure before swapIn() succeeded.
 class AssetSwap {
+    Q_DECLARE_TR_FUNCTIONS(AssetSwap)
+
 public:
     // `assetsDir` is D/assets/ (with or without the trailing separator).
     explicit AssetSwap(const QString &assetsDir);

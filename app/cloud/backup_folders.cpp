@@ -3,6 +3,7 @@
 #include "dao/deva_diru.h"
 #include "utils/log.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -34,4 +35,7 @@ void BackupFolders::remember(const QString &path)
     }
 }
 
-QString BackupFolders::restoreFilter() { return QStringLiteral("备份文件 (*.zip *.json)"); }
+QString BackupFolders::restoreFilter()
+{
+    return QCoreApplication::translate("BackupFolders", "备份文件 (*.zip *.json)");
+}

@@ -59,7 +59,7 @@ QFuture<QString> BackupService::backupTo(const QString &dir)
 {
     const QFileInfo folder(dir);
     if (dir.isEmpty() || !folder.isDir())
-        return failed<QString>(QStringLiteral("没有这个文件夹: %1").arg(dir));
+        return failed<QString>(tr("没有这个文件夹: %1").arg(dir));
     AssetItem item;
     try {
         item = backupItem(QDir(folder.absoluteFilePath()).filePath(AppPath::getBackupZipName()));
@@ -80,7 +80,7 @@ QFuture<QString> BackupService::backupTo(const QString &dir)
 QFuture<QString> BackupService::backupToWebDav()
 {
     if (!m_webDav->cloudApi())
-        return failed<QString>(QStringLiteral("没有登录 WebDAV"));
+        return failed<QString>(tr("没有登录 WebDAV"));
     AssetItem item;
     try {
         const QString name = AppPath::getBackupZipName();
@@ -103,10 +103,10 @@ QFuture<QString> BackupService::backupToWebDav()
 QFuture<void> BackupService::restore(const QString &file)
 {
     if (!isSupportedRestoreFile(file))
-        return failed<void>(QStringLiteral("不支持的导入格式,目前仅支持json和zip"));
+        return failed<void>(tr("不支持的导入格式,目前仅支持json和zip"));
     const QFileInfo info(file);
     if (!info.isFile())
-        return failed<void>(QStringLiteral("没有这个文件: %1").arg(file));
+        return failed<void>(tr("没有这个文件: %1").arg(file));
     AssetItem item;
     try {
         item.localPath = info.absoluteFilePath();
@@ -124,7 +124,7 @@ QFuture<void> BackupService::restore(const QString &file)
 QFuture<void> BackupService::restoreFromWebDav(const AssetItem &backup)
 {
     if (!m_webDav->cloudApi())
-        return failed<void>(QStringLiteral("没有登录 WebDAV"));
+        return failed<void>(tr("没有登录 WebDAV"));
     m_lastWasWebDav = true;
     return afterKeyring<void>(this, [this, backup] {
         return m_webDav->restore(backup).then(this, [](const InterceptorResp &) { return DiaryEncryption::storeUnsavedKey(); }).unwrap();
@@ -134,7 +134,7 @@ QFuture<void> BackupService::restoreFromWebDav(const AssetItem &backup)
 QFuture<QList<AssetItem>> BackupService::webDavBackups()
 {
     if (!m_webDav->cloudApi())
-        return failed<QList<AssetItem>>(QStringLiteral("没有登录 WebDAV"));
+        return failed<QList<AssetItem>>(tr("没有登录 WebDAV"));
     return m_webDav->fetch();
 }
 

@@ -16,16 +16,16 @@ std::atomic<int> running{0};
 class PrepareBackupFolder : public BaseInterceptor {
 public:
     QString name() const override { return QStringLiteral("PrepareBackupFolder"); }
-    QString label() const override { return QStringLiteral("正在准备"); }
+    QString label() const override { return BaseCloudManager::tr("正在准备"); }
     QFuture<InterceptorResp> process(const AssetItem &item, std::shared_ptr<ChainControl> control) override
     {
         const QString folder = item.backupInfo.backupPath;
         return runOffThread(control, [folder] {
             QDir dir(folder);
             if (dir.exists() && !dir.removeRecursively())
-                throw AppError(QStringLiteral("无法清空 %1").arg(folder));
+                throw AppError(BaseCloudManager::tr("无法清空 %1").arg(folder));
             if (!QDir().mkpath(folder))
-                throw AppError(QStringLiteral("无法创建文件夹 %1").arg(folder));
+                throw AppError(BaseCloudManager::tr("无法创建文件夹 %1").arg(folder));
             QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         });
     }
@@ -74,7 +74,7 @@ QFuture<InterceptorResp> BaseCloudManager::runChain(const AssetItem &item, Chain
     if (m_run || !running.compare_exchange_strong(expected, 1)) {
         QPromise<InterceptorResp> busy;
         busy.start();
-        busy.setException(AppError(QStringLiteral("另一个备份或恢复正在进行")));
+        busy.setException(AppError(tr("另一个备份或恢复正在进行")));
         busy.finish();
         return busy.future();
     }
@@ -123,7 +123,7 @@ void BaseCloudManager::runNext()
         try {
             watcher->waitForFinished(); // rethrows the step's error
             if (watcher->future().resultCount() == 0 && watcher->future().isCanceled())
-                throw AppError(QStringLiteral("步骤未完成"));
+                throw AppError(tr("步骤未完成"));
         } catch (...) {
             finish(std::current_exception());
             return;

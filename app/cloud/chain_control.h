@@ -9,7 +9,7 @@
 // A chain stopped by "取消"; not a failure the user has to be told about as one.
 class ChainCancelled : public AppError {
 public:
-    ChainCancelled() : AppError(QStringLiteral("已取消")) {}
+    ChainCancelled() : AppError(cancelledText()) {}
     void raise() const override { throw *this; }
     ChainCancelled *clone() const override { return new ChainCancelled(*this); }
 };

@@ -4,6 +4,7 @@
 #include "utils/app_error.h"
 #include "utils/log.h"
 
+#include <QCoreApplication>
 #include <QFutureWatcher>
 #include <memory>
 
@@ -17,7 +18,9 @@ QFuture<InterceptorResp> restoreAlone(QObject *owner, const std::function<QFutur
         if (e.fault() != Fault::InUse)
             return QtFuture::makeExceptionalFuture<InterceptorResp>(e);
         return QtFuture::makeExceptionalFuture<InterceptorResp>(
-            AppError(QStringLiteral("日记正在另一个 Tavelle 进程中打开（如命令行 tavelle），请先关闭它再恢复"), Fault::InUse));
+            AppError(QCoreApplication::translate(
+                         "RestoreLock", "日记正在另一个 Tavelle 进程中打开（如命令行 tavelle），请先关闭它再恢复"),
+                Fault::InUse));
     }
     QFuture<InterceptorResp> chain = startChain();
     auto *watcher = new QFutureWatcher<InterceptorResp>(owner);

@@ -4,6 +4,7 @@
 #include "utils/app_error.h"
 #include "utils/log.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -35,7 +36,9 @@ void checkShape(const QByteArray &bytes)
     for (const char c : bytes) {
         if (inString) {
             if (++stringBytes > kMaxRawString)
-                throw AppError(QStringLiteral("备份文件已损坏: data.json 中有一段超过 %1 个字符的文字").arg(json_field::kContentMax));
+                throw AppError(
+                    QCoreApplication::translate("RestorePlan", "备份文件已损坏: data.json 中有一段超过 %1 个字符的文字")
+                        .arg(json_field::kContentMax));
             if (escaped)
                 escaped = false;
             else if (c == '\\')
@@ -49,7 +52,8 @@ void checkShape(const QByteArray &bytes)
             stringBytes = 0;
         } else if (c == '{' || c == '[') {
             if (++depth > kMaxDepth)
-                throw AppError(QStringLiteral("备份文件已损坏: data.json 嵌套超过 %1 层").arg(kMaxDepth));
+                throw AppError(QCoreApplication::translate("RestorePlan", "备份文件已损坏: data.json 嵌套超过 %1 层")
+                                   .arg(kMaxDepth));
         } else if (c == '}' || c == ']') {
             --depth;
         }
@@ -67,24 +71,29 @@ template<typename Record>
 QList<Record> buildTable(const Json &rows, const char *table)
 {
     if (!rows.is_array())
-        throw AppError(QStringLiteral("data.json 中 %1 表的 data 不是数组").arg(QLatin1String(table)));
+        throw AppError(
+            QCoreApplication::translate("RestorePlan", "data.json 中 %1 表的 data 不是数组").arg(QLatin1String(table)));
     QList<Record> records;
     records.reserve(qsizetype(rows.size()));
     QSet<qint64> ids;
     for (size_t i = 0; i < rows.size(); ++i) {
         const Json &row = rows[i];
         if (!row.is_object())
-            throw AppError(QStringLiteral("data.json 中 %1 表第 %2 条不是对象").arg(QLatin1String(table)).arg(i + 1));
+            throw AppError(QCoreApplication::translate("RestorePlan", "data.json 中 %1 表第 %2 条不是对象")
+                               .arg(QLatin1String(table))
+                               .arg(i + 1));
         try {
             records.append(Record::fromJson(row));
         } catch (const std::exception &e) {
-            throw AppError(QStringLiteral("data.json 中 %1 表第 %2 条: %3")
+            throw AppError(QCoreApplication::translate("RestorePlan", "data.json 中 %1 表第 %2 条: %3")
                                .arg(QLatin1String(table))
                                .arg(i + 1)
                                .arg(QString::fromUtf8(e.what())));
         }
         if (ids.contains(records.last().id))
-            throw AppError(QStringLiteral("data.json 中 %1 表有重复的 id: %2").arg(QLatin1String(table)).arg(records.last().id));
+            throw AppError(QCoreApplication::translate("RestorePlan", "data.json 中 %1 表有重复的 id: %2")
+                               .arg(QLatin1String(table))
+                               .arg(records.last().id));
         ids.insert(records.last().id);
     }
     return records;
@@ -112,9 +121,11 @@ RestorePlan RestorePlan::read(const QString &jsonPath)
 {
     QFile file(jsonPath);
     if (!file.open(QIODevice::ReadOnly))
-        throw AppError(QStringLiteral("无法读取 %1: %2").arg(QFileInfo(jsonPath).fileName(), file.errorString()));
+        throw AppError(QCoreApplication::translate("RestorePlan", "无法读取 %1: %2")
+                           .arg(QFileInfo(jsonPath).fileName(), file.errorString()));
     if (file.size() > kMaxJsonBytes)
-        throw AppError(QStringLiteral("data.json 太大(超过 %1 MB), 已拒绝").arg(kMaxJsonBytes >> 20));
+        throw AppError(
+            QCoreApplication::translate("RestorePlan", "data.json 太大(超过 %1 MB), 已拒绝").arg(kMaxJsonBytes >> 20));
     return parse(file.readAll());
 }
 
@@ -132,20 +143,22 @@ RestorePlan RestorePlan::parse(const QByteArray &bytes)
                               return true;
                           });
     } catch (const TooLong &) {
-        throw AppError(QStringLiteral("备份文件已损坏: data.json 中有一段超过 %1 个字符的文字").arg(json_field::kContentMax));
+        throw AppError(
+            QCoreApplication::translate("RestorePlan", "备份文件已损坏: data.json 中有一段超过 %1 个字符的文字")
+                .arg(json_field::kContentMax));
     } catch (const std::exception &e) {
         qCWarning(lcBackup).noquote() << "data.json does not parse:" << parserWords(e.what());
-        throw AppError(QStringLiteral("备份文件已损坏"));
+        throw AppError(QCoreApplication::translate("RestorePlan", "备份文件已损坏"));
     }
     if (!top.is_object() || !top.contains("tables") || !top["tables"].is_array())
-        throw AppError(QStringLiteral("data.json 缺少 tables 数组"));
+        throw AppError(QCoreApplication::translate("RestorePlan", "data.json 缺少 tables 数组"));
 
     RestorePlan plan;
     for (const Json &table : top["tables"]) {
         if (table.is_null())
             continue;
         if (!table.is_object())
-            throw AppError(QStringLiteral("data.json 的 tables 中有不是对象的元素"));
+            throw AppError(QCoreApplication::translate("RestorePlan", "data.json 的 tables 中有不是对象的元素"));
         const auto name = table.find("name");
         const auto data = table.find("data");
         if (name == table.end() || !name->is_string() || data == table.end() || data->is_null())

@@ -9,6 +9,7 @@
 #include "utils/await.h"
 #include "utils/log.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -63,7 +64,7 @@ void RestoreRecovery::writeMarker(const QString &diaryDir, const Marker &marker)
     const QByteArray text = QJsonDocument(o).toJson(QJsonDocument::Compact);
     QSaveFile file(path); // synced before it is renamed into place
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.flush() || !file.commit())
-        throw AppError(QStringLiteral("无法写入 %1: %2").arg(path, file.errorString()));
+        throw AppError(QCoreApplication::translate("RestoreRecovery", "无法写入 %1: %2").arg(path, file.errorString()));
     syncFolder(QFileInfo(path).absolutePath());
 }
 
@@ -71,7 +72,7 @@ void RestoreRecovery::removeMarker(const QString &diaryDir)
 {
     const QString path = markerPath(diaryDir);
     if (QFileInfo::exists(path) && !QFile::remove(path))
-        throw AppError(QStringLiteral("无法删除 %1").arg(path));
+        throw AppError(QCoreApplication::translate("RestoreRecovery", "无法删除 %1").arg(path));
     syncFolder(QFileInfo(path).absolutePath());
 }
 
@@ -81,10 +82,11 @@ std::optional<RestoreRecovery::Marker> RestoreRecovery::readMarker(const QString
     if (!file.exists())
         return std::nullopt;
     if (!file.open(QIODevice::ReadOnly))
-        throw AppError(QStringLiteral("无法读取 %1: %2").arg(file.fileName(), file.errorString()));
+        throw AppError(
+            QCoreApplication::translate("RestoreRecovery", "无法读取 %1: %2").arg(file.fileName(), file.errorString()));
     const QJsonObject o = QJsonDocument::fromJson(file.read(4096)).object();
     if (!o.value(QStringLiteral("token")).isDouble())
-        throw AppError(QStringLiteral("恢复进度文件 %1 已损坏").arg(file.fileName()));
+        throw AppError(QCoreApplication::translate("RestoreRecovery", "恢复进度文件 %1 已损坏").arg(file.fileName()));
     return Marker{o.value(QStringLiteral("token")).toInt(), o.value(QStringLiteral("pictures")).toBool()};
 }
 
@@ -111,10 +113,12 @@ QString RestoreRecovery::finishInterrupted(const QString &diaryDir)
             awaitFuture(AppDB::instance().worker().run([](QSqlDatabase &db) { return readToken(db); }));
         if (stamped == marker->token) {
             swap.rollForward(marker->hasPictures);
-            note = QStringLiteral("上次的恢复在中途被打断，已把它完成：日记和图片都是恢复的备份");
+            note = QCoreApplication::translate(
+                "RestoreRecovery", "上次的恢复在中途被打断，已把它完成：日记和图片都是恢复的备份");
         } else {
             swap.rollBack();
-            note = QStringLiteral("上次的恢复在中途被打断，已撤销：日记和图片都和恢复前一样");
+            note = QCoreApplication::translate(
+                "RestoreRecovery", "上次的恢复在中途被打断，已撤销：日记和图片都和恢复前一样");
         }
         syncFolder(QDir::cleanPath(diaryDir));
         removeMarker(diaryDir);

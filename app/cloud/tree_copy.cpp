@@ -3,6 +3,7 @@
 #include "cloud/chain_control.h"
 #include "utils/app_error.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -29,27 +30,28 @@ void copyFile(const QFileInfo &from, const QString &to, qint64 &done, qint64 tot
 {
     QFile in(from.absoluteFilePath());
     if (!in.open(QIODevice::ReadOnly))
-        throw AppError(QStringLiteral("无法读取 %1: %2").arg(in.fileName(), in.errorString()));
+        throw AppError(QCoreApplication::translate("TreeCopy", "无法读取 %1: %2").arg(in.fileName(), in.errorString()));
     QFile out(to);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw AppError(QStringLiteral("无法写入 %1: %2").arg(to, out.errorString()));
+        throw AppError(QCoreApplication::translate("TreeCopy", "无法写入 %1: %2").arg(to, out.errorString()));
     QByteArray buffer(1 << 20, Qt::Uninitialized);
     for (;;) {
         control.throwIfCancelled();
         const qint64 n = in.read(buffer.data(), buffer.size());
         if (n < 0)
-            throw AppError(QStringLiteral("无法读取 %1: %2").arg(in.fileName(), in.errorString()));
+            throw AppError(
+                QCoreApplication::translate("TreeCopy", "无法读取 %1: %2").arg(in.fileName(), in.errorString()));
         if (n == 0)
             break;
         if (out.write(buffer.constData(), n) != n)
-            throw AppError(QStringLiteral("无法写入 %1: %2").arg(to, out.errorString()));
+            throw AppError(QCoreApplication::translate("TreeCopy", "无法写入 %1: %2").arg(to, out.errorString()));
         done += n;
         control.setProgress(done, total);
     }
     out.setPermissions(in.permissions());
     out.close();
     if (out.error() != QFileDevice::NoError)
-        throw AppError(QStringLiteral("无法写入 %1: %2").arg(to, out.errorString()));
+        throw AppError(QCoreApplication::translate("TreeCopy", "无法写入 %1: %2").arg(to, out.errorString()));
     QFile stamp(to);
     if (stamp.open(QIODevice::ReadWrite))
         stamp.setFileTime(from.lastModified(), QFileDevice::FileModificationTime);
@@ -58,7 +60,7 @@ void copyFile(const QFileInfo &from, const QString &to, qint64 &done, qint64 tot
 void copyDir(const QString &from, const QString &to, qint64 &done, qint64 total, ChainControl &control)
 {
     if (!QDir().mkpath(to))
-        throw AppError(QStringLiteral("无法创建文件夹 %1").arg(to));
+        throw AppError(QCoreApplication::translate("TreeCopy", "无法创建文件夹 %1").arg(to));
     const QFileInfoList infos = QDir(from).entryInfoList(
         QDir::Dirs | QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo &info : infos) {

@@ -170,4 +170,7 @@ const AppConfig &AppConfig::instance()
     return *g_config;
 }
 
-QString AppConfig::noServiceMessage() { return QStringLiteral("未配置在线服务，此功能不可用"); }
+QString AppConfig::noServiceMessage()
+{
+    return QCoreApplication::translate("AppConfig", "未配置在线服务，此功能不可用");
+}

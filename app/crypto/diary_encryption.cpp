@@ -21,19 +21,22 @@ QHash<QString, KeyPtr> keys;       // by key id
 KeyPtr unsaved;                    // unlocked by passphrase, not yet in the keyring
 QString loadedFor;                 // the diary folder whose keyring entry was read
 
-[[noreturn]] void damaged() { throw AppError(QStringLiteral("加密设置文件已损坏: %1").arg(DiaryEncryption::stateFile()), Fault::Damaged); }
+[[noreturn]] void damaged()
+{
+    throw AppError(DiaryEncryption::tr("加密设置文件已损坏: %1").arg(DiaryEncryption::stateFile()), Fault::Damaged);
+}
 
 void write(const QJsonObject &o)
 {
     const QString path = DiaryEncryption::stateFile();
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
-        throw AppError(QStringLiteral("无法写入 %1: %2").arg(path, f.errorString()));
+        throw AppError(DiaryEncryption::tr("无法写入 %1: %2").arg(path, f.errorString()));
     f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const QByteArray bytes = QJsonDocument(o).toJson();
     // commit() alone says nothing of the last buffered bytes: on a full disk it keeps an empty file.
     if (f.write(bytes) != bytes.size() || !f.flush() || !f.commit())
-        throw AppError(QStringLiteral("无法写入 %1: %2").arg(path, f.errorString()));
+        throw AppError(DiaryEncryption::tr("无法写入 %1: %2").arg(path, f.errorString()));
 }
 
 QString account() { return AppPath::getDocumentDir(); }
@@ -51,7 +54,7 @@ DiaryEncryption::State DiaryEncryption::state()
     if (!f.exists())
         return s;
     if (!f.open(QIODevice::ReadOnly))
-        throw AppError(QStringLiteral("无法读取 %1: %2").arg(f.fileName(), f.errorString()));
+        throw AppError(tr("无法读取 %1: %2").arg(f.fileName(), f.errorString()));
     const QJsonDocument doc = QJsonDocument::fromJson(f.read(64 * 1024));
     if (!doc.isObject())
         damaged();
@@ -81,7 +84,7 @@ void DiaryEncryption::saveDisabled(const QString &retiredKeyId)
 {
     if (retiredKeyId.isEmpty()) {
         if (QFile::exists(stateFile()) && !QFile::remove(stateFile()))
-            throw AppError(QStringLiteral("无法删除 %1").arg(stateFile()));
+            throw AppError(tr("无法删除 %1").arg(stateFile()));
         return;
     }
     QJsonObject o;
@@ -185,10 +188,10 @@ KeyPtr DiaryEncryption::diaryKey()
 {
     const State s = state();
     if (!s.enabled)
-        throw AppError(QStringLiteral("加密没有开启"));
+        throw AppError(tr("加密没有开启"));
     if (KeyPtr key = knownKey(s.wrap->keyId()))
         return key;
-    KeyPtr key = keyFor(s.wrap->keyId(), s.wrap, QStringLiteral("请输入日记的加密密码"));
+    KeyPtr key = keyFor(s.wrap->keyId(), s.wrap, tr("请输入日记的加密密码"));
     QMutexLocker lock(&mutex);
     unsaved = key;
     return key;
@@ -199,10 +202,10 @@ KeyPtr DiaryEncryption::keyFor(const QString &keyId, const std::optional<KeyWrap
     if (KeyPtr key = knownKey(keyId))
         return key;
     if (!wrap)
-        throw AppError(QStringLiteral("没有打开此加密数据的密钥"));
+        throw AppError(tr("没有打开此加密数据的密钥"));
     const std::optional<QString> passphrase = PassphrasePrompt::ask(question);
     if (!passphrase)
-        throw AppError(QStringLiteral("需要加密密码"));
+        throw AppError(tr("需要加密密码"));
     KeyPtr key = wrap->open(*passphrase);
     remember(key);
     return key;

@@ -3,6 +3,7 @@
 #include "crypto/key_wrap.h"
 #include "crypto/secret_key.h"
 
+#include <QCoreApplication>
 #include <QFuture>
 #include <QString>
 #include <optional>
@@ -13,6 +14,8 @@
 // a passphrase is turned into a key at most once per run. Thread-safe; keyring calls go through
 // futures on the calling (GUI or main) thread.
 class DiaryEncryption {
+    Q_DECLARE_TR_FUNCTIONS(DiaryEncryption)
+
 public:
     struct State {
         bool enabled = false;

@@ -62,9 +62,9 @@ EncryptionService::Status EncryptionService::status()
 QString EncryptionService::refusal(const QString &passphrase)
 {
     if (passphrase.size() < kMinLength)
-        return QStringLiteral("密码至少需要 %1 个字符").arg(kMinLength);
+        return tr("密码至少需要 %n 个字符", nullptr, kMinLength);
     if (passphrase.trimmed() != passphrase)
-        return QStringLiteral("密码的开头和结尾不能是空格");
+        return tr("密码的开头和结尾不能是空格");
     return {};
 }
 
@@ -88,10 +88,10 @@ QString EncryptionService::strength(const QString &passphrase)
     // Rough bits: a long phrase of words beats a short one with symbols.
     const double bits = distinct.size() < 4 ? passphrase.size() : passphrase.size() * (1.5 + classes);
     if (passphrase.size() < kMinLength || bits < 28)
-        return QStringLiteral("弱");
+        return tr("弱");
     if (bits < 60)
-        return QStringLiteral("中");
-    return QStringLiteral("强");
+        return tr("中");
+    return tr("强");
 }
 
 QFuture<void> EncryptionService::turnOn(const QString &passphrase)
@@ -100,10 +100,10 @@ QFuture<void> EncryptionService::turnOn(const QString &passphrase)
     if (!why.isEmpty())
         return refused<void>(why);
     if (m_busy)
-        return refused<void>(QStringLiteral("加密设置正在更改"));
+        return refused<void>(tr("加密设置正在更改"));
     try {
         if (DiaryEncryption::isEnabled())
-            return refused<void>(QStringLiteral("加密已经开启"));
+            return refused<void>(tr("加密已经开启"));
     } catch (const AppError &e) {
         return refused<void>(e.message());
     }
@@ -130,7 +130,7 @@ QFuture<void> EncryptionService::changePassphrase(const QString &newPassphrase)
     if (!why.isEmpty())
         return refused<void>(why);
     if (m_busy)
-        return refused<void>(QStringLiteral("加密设置正在更改"));
+        return refused<void>(tr("加密设置正在更改"));
     const qint64 now = Platform::instance().nowMs();
     auto work = DiaryEncryption::ensureLoaded()
                     .then(QtFuture::Launch::Async,
@@ -147,7 +147,7 @@ QFuture<void> EncryptionService::changePassphrase(const QString &newPassphrase)
 QFuture<void> EncryptionService::turnOff()
 {
     if (m_busy)
-        return refused<void>(QStringLiteral("加密设置正在更改"));
+        return refused<void>(tr("加密设置正在更改"));
     DiaryEncryption::State s;
     try {
         s = DiaryEncryption::state();
@@ -155,7 +155,7 @@ QFuture<void> EncryptionService::turnOff()
         return refused<void>(e.message());
     }
     if (!s.enabled)
-        return refused<void>(QStringLiteral("加密没有开启"));
+        return refused<void>(tr("加密没有开启"));
     try {
         DiaryEncryption::saveDisabled(s.wrap->keyId());
     } catch (const AppError &e) {

@@ -14,7 +14,7 @@ constexpr char kFormat[] = "tavelle-key/1";
 constexpr quint64 kMostOps = 10;
 constexpr quint64 kMostMem = quint64(1) << 30;
 
-[[noreturn]] void damaged() { throw AppError(QStringLiteral("加密密钥记录已损坏"), Fault::Damaged); }
+[[noreturn]] void damaged() { throw AppError(KeyWrap::tr("加密密钥记录已损坏"), Fault::Damaged); }
 
 // The wrapping key from the passphrase; wiped by its holder.
 struct WrappingKey {
@@ -30,7 +30,7 @@ void deriveWrappingKey(WrappingKey &out, const QString &passphrase, const QByteA
                                  crypto_pwhash_ALG_ARGON2ID13);
     sodium_memzero(secret.data(), size_t(secret.size()));
     if (rc != 0)
-        throw AppError(QStringLiteral("内存不足, 无法由密码计算密钥"));
+        throw AppError(KeyWrap::tr("内存不足, 无法由密码计算密钥"));
 }
 
 QByteArray fromB64(const QJsonObject &o, const char *name, int size)
@@ -135,7 +135,7 @@ KeyPtr KeyWrap::open(const QString &passphrase) const
     KeyPtr key = rc == 0 && length == SecretKey::kBytes ? SecretKey::fromBytes(plain) : nullptr;
     sodium_memzero(plain.data(), size_t(plain.size()));
     if (!key || key->id() != m_keyId)
-        throw AppError(QStringLiteral("密码不正确"));
+        throw AppError(tr("密码不正确"));
     if (!madeWith(*key))
         damaged();
     return key;

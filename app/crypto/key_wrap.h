@@ -3,6 +3,7 @@
 #include "crypto/secret_key.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QString>
 
 // The data key sealed under a passphrase: Argon2id turns the passphrase and a random salt into a
@@ -10,6 +11,8 @@
 // each archive and sits on the sync server); without the passphrase it opens nothing. Changing the
 // passphrase makes a new record for the same data key, so nothing encrypted has to change.
 class KeyWrap {
+    Q_DECLARE_TR_FUNCTIONS(KeyWrap)
+
 public:
     // Seals `key` under `passphrase` with fresh salt (about a second of work: never on the GUI thread).
     static KeyWrap create(const SecretKey &key, const QString &passphrase, qint64 changedAtMs);

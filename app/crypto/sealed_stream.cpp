@@ -2,6 +2,7 @@
 
 #include "utils/app_error.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSaveFile>
 #include <QScopeGuard>
@@ -16,7 +17,10 @@ constexpr int kMostWrap = 4096;
 constexpr qint64 kPiece = 1 << 20;
 constexpr qint64 kCipherPiece = kPiece + crypto_secretstream_xchacha20poly1305_ABYTES;
 
-[[noreturn]] void changed() { throw AppError(QStringLiteral("加密文件已损坏或被改动"), Fault::Damaged); }
+[[noreturn]] void changed()
+{
+    throw AppError(QCoreApplication::translate("SealedFile", "加密文件已损坏或被改动"), Fault::Damaged);
+}
 
 void readExactly(QIODevice &in, char *data, qint64 size)
 {
@@ -27,7 +31,7 @@ void readExactly(QIODevice &in, char *data, qint64 size)
 void writeAll(QIODevice &out, const char *data, qint64 size)
 {
     if (out.write(data, size) != size)
-        throw AppError(QStringLiteral("无法写入: %1").arg(out.errorString()));
+        throw AppError(QCoreApplication::translate("SealedFile", "无法写入: %1").arg(out.errorString()));
 }
 
 crypto_secretstream_xchacha20poly1305_state *stateOf(std::vector<unsigned char> &v)
@@ -44,7 +48,7 @@ SealedHeader SealedHeader::read(QIODevice &in)
     SealedHeader h;
     QByteArray fixed(8 + kKeyIdChars + 4, Qt::Uninitialized);
     if (in.read(fixed.data(), fixed.size()) != fixed.size() || !fixed.startsWith(QByteArray(kMagic, 8)))
-        throw AppError(QStringLiteral("不是加密文件"), Fault::Damaged);
+        throw AppError(QCoreApplication::translate("SealedFile", "不是加密文件"), Fault::Damaged);
     h.keyId = QString::fromLatin1(fixed.mid(8, kKeyIdChars));
     const quint32 wrapLength = qFromBigEndian<quint32>(fixed.constData() + 8 + kKeyIdChars);
     if (wrapLength > kMostWrap)
@@ -123,7 +127,7 @@ SealedReader::SealedReader(QIODevice &in, const SecretKey &key, const SealedHead
 {
     ensureSodium();
     if (header.keyId != key.id())
-        throw AppError(QStringLiteral("此文件用另一个密钥加密"));
+        throw AppError(QCoreApplication::translate("SealedFile", "此文件用另一个密钥加密"));
     unsigned char ssHeader[crypto_secretstream_xchacha20poly1305_HEADERBYTES];
     readExactly(in, reinterpret_cast<char *>(ssHeader), sizeof ssHeader);
     if (crypto_secretstream_xchacha20poly1305_init_pull(stateOf(m_state), ssHeader, key.data()) != 0)
@@ -196,7 +200,7 @@ SealedHeader header(const QString &path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        throw AppError(QStringLiteral("无法读取 %1: %2").arg(path, f.errorString()));
+        throw AppError(QCoreApplication::translate("SealedFile", "无法读取 %1: %2").arg(path, f.errorString()));
     return SealedHeader::read(f);
 }
 
@@ -205,10 +209,10 @@ void seal(const QString &plain, const QString &target, const SecretKey &key, con
 {
     QFile in(plain);
     if (!in.open(QIODevice::ReadOnly))
-        throw AppError(QStringLiteral("无法读取 %1: %2").arg(plain, in.errorString()));
+        throw AppError(QCoreApplication::translate("SealedFile", "无法读取 %1: %2").arg(plain, in.errorString()));
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly))
-        throw AppError(QStringLiteral("无法写入 %1: %2").arg(target, out.errorString()));
+        throw AppError(QCoreApplication::translate("SealedFile", "无法写入 %1: %2").arg(target, out.errorString()));
     out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     SealedWriter writer(out, key, wrap);
     QByteArray buffer(kPiece, Qt::Uninitialized);
@@ -223,10 +227,10 @@ void seal(const QString &plain, const QString &target, const SecretKey &key, con
             progress(done, total);
     }
     if (in.error() != QFileDevice::NoError)
-        throw AppError(QStringLiteral("无法读取 %1: %2").arg(plain, in.errorString()));
+        throw AppError(QCoreApplication::translate("SealedFile", "无法读取 %1: %2").arg(plain, in.errorString()));
     writer.finish();
     if (!out.flush() || !out.commit())
-        throw AppError(QStringLiteral("无法写入 %1: %2").arg(target, out.errorString()));
+        throw AppError(QCoreApplication::translate("SealedFile", "无法写入 %1: %2").arg(target, out.errorString()));
 }
 
 void open(const QString &sealed, const QString &plain, const SecretKey &key, const Progress &progress,
@@ -234,14 +238,14 @@ void open(const QString &sealed, const QString &plain, const SecretKey &key, con
 {
     QFile in(sealed);
     if (!in.open(QIODevice::ReadOnly))
-        throw AppError(QStringLiteral("无法读取 %1: %2").arg(sealed, in.errorString()));
+        throw AppError(QCoreApplication::translate("SealedFile", "无法读取 %1: %2").arg(sealed, in.errorString()));
     const SealedHeader header = SealedHeader::read(in);
     // A working copy, not kept: written in place (nothing synced to disk), and a plain file that is
     // not whole is worse than none, so it is removed on any failure.
     QFile out(plain);
     auto removeOnFailure = qScopeGuard([&out] { out.remove(); });
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw AppError(QStringLiteral("无法写入 %1: %2").arg(plain, out.errorString()));
+        throw AppError(QCoreApplication::translate("SealedFile", "无法写入 %1: %2").arg(plain, out.errorString()));
     out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     SealedReader reader(in, key, header);
     QByteArray buffer(kPiece, Qt::Uninitialized);
@@ -254,7 +258,7 @@ void open(const QString &sealed, const QString &plain, const SecretKey &key, con
             progress(in.pos(), total);
     }
     if (!out.flush())
-        throw AppError(QStringLiteral("无法写入 %1: %2").arg(plain, out.errorString()));
+        throw AppError(QCoreApplication::translate("SealedFile", "无法写入 %1: %2").arg(plain, out.errorString()));
     out.close();
     removeOnFailure.dismiss();
 }

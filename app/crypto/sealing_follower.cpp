@@ -61,7 +61,7 @@ void SealingFollower::finish()
     if (m_error)
         std::rethrow_exception(m_error);
     if (!m_committed)
-        throw AppError(QStringLiteral("无法写入 %1").arg(m_target));
+        throw AppError(tr("无法写入 %1").arg(m_target));
 }
 
 void SealingFollower::run()
@@ -72,7 +72,7 @@ void SealingFollower::run()
         const QFileInfo target(m_target);
         QTemporaryFile out(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
         if (!out.open())
-            throw AppError(QStringLiteral("无法写入 %1: %2").arg(m_target, out.errorString()));
+            throw AppError(tr("无法写入 %1: %2").arg(m_target, out.errorString()));
         out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         SealedWriter writer(out, *m_key, m_wrap);
         QByteArray buffer(kPiece, Qt::Uninitialized);
@@ -92,12 +92,12 @@ void SealingFollower::run()
             if (in.fd < 0) {
                 in.fd = ::open(QFile::encodeName(m_source).constData(), O_RDONLY | O_CLOEXEC);
                 if (in.fd < 0)
-                    throw AppError(QStringLiteral("无法读取 %1").arg(m_source));
+                    throw AppError(tr("无法读取 %1").arg(m_source));
             }
             if (last) {
                 const off_t size = ::lseek(in.fd, 0, SEEK_END);
                 if (size < 0)
-                    throw AppError(QStringLiteral("无法读取 %1").arg(m_source));
+                    throw AppError(tr("无法读取 %1").arg(m_source));
                 until = qMax(until, qint64(size));
             }
             while (done < until) {
@@ -107,7 +107,7 @@ void SealingFollower::run()
                 if (n < 0 && errno == EINTR)
                     continue;
                 if (n <= 0)
-                    throw AppError(QStringLiteral("无法读取 %1").arg(m_source));
+                    throw AppError(tr("无法读取 %1").arg(m_source));
                 writer.write(buffer.constData(), n);
                 done += n;
             }
@@ -116,12 +116,12 @@ void SealingFollower::run()
         }
         writer.finish();
         if (!out.flush())
-            throw AppError(QStringLiteral("无法写入 %1: %2").arg(m_target, out.errorString()));
+            throw AppError(tr("无法写入 %1: %2").arg(m_target, out.errorString()));
         std::error_code error;
         std::filesystem::rename(QFile::encodeName(out.fileName()).toStdString(),
                                 QFile::encodeName(m_target).toStdString(), error);
         if (error)
-            throw AppError(QStringLiteral("无法写入 %1: %2").arg(m_target, QString::fromStdString(error.message())));
+            throw AppError(tr("无法写入 %1: %2").arg(m_target, QString::fromStdString(error.message())));
         out.setAutoRemove(false);
         m_committed = true;
     } catch (...) {

@@ -3,6 +3,7 @@
 #include "crypto/key_wrap.h"
 #include "crypto/sealed_stream.h"
 
+#include <QCoreApplication>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -14,6 +15,8 @@
 // The two halves of the work run side by side instead of one after the other. The target is
 // written whole or not at all.
 class SealingFollower {
+    Q_DECLARE_TR_FUNCTIONS(SealingFollower)
+
 public:
     SealingFollower(QString source, QString target, KeyPtr key, std::optional<KeyWrap> wrap,
                     SealedFile::CancelCheck checkCancel = {});

@@ -8,7 +8,7 @@ void ensureSodium()
 {
     static const int started = sodium_init();
     if (started < 0)
-        throw AppError(QStringLiteral("无法启动加密库"));
+        throw AppError(SecretKey::tr("无法启动加密库"));
 }
 
 SecretKey::SecretKey()
@@ -16,7 +16,7 @@ SecretKey::SecretKey()
     ensureSodium();
     m_bytes = static_cast<unsigned char *>(sodium_malloc(kBytes));
     if (!m_bytes)
-        throw AppError(QStringLiteral("内存不足"));
+        throw AppError(tr("内存不足"));
 }
 
 SecretKey::~SecretKey() { sodium_free(m_bytes); }

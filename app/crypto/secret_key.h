@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QString>
 #include <memory>
 
 // The diary's data key: 32 random bytes in locked memory that is wiped when the last holder lets
 // go. Every encrypted archive and sync object is sealed with it; passphrases only wrap it.
 class SecretKey {
+    Q_DECLARE_TR_FUNCTIONS(SecretKey)
+
 public:
     static constexpr int kBytes = 32;
 

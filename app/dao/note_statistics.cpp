@@ -3,6 +3,7 @@
 #include "dao/statistics_data_util.h"
 #include "utils/log.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QHash>
 #include <QLocale>
@@ -148,7 +149,9 @@ QList<StatPeriod> StatisticsCalendar::last30Days() const
 
 QList<StatPeriod> StatisticsCalendar::tenWeeks() const
 {
-    return dayPeriods(m_today, 11, 7, [](int k, qint64) { return QStringLiteral("第%1周").arg(k + 1); });
+    return dayPeriods(m_today, 11, 7, [](int k, qint64) {
+        return QCoreApplication::translate("StatisticsCalendar", "第%1周").arg(k + 1);
+    });
 }
 
 QList<StatPeriod> StatisticsCalendar::twelveMonths() const { return StatisticsDataUtil::calendarMonths(m_today); }

@@ -4,6 +4,9 @@
 #include "dao/note_dao.h"
 #include "utils/log.h"
 
+#include <QCoreApplication>
+#include <QLocale>
+
 #include <functional>
 
 namespace {
@@ -47,14 +50,18 @@ QList<StatPeriod> StatisticsDataUtil::calendarMonths(QDate today)
 {
     return calendarPeriods(
         QDate(today.year(), today.month(), 1), 13, [](QDate d, int n) { return d.addMonths(n); },
-        [](QDate first) { return QStringLiteral("%1月").arg(first.month()); });
+        [](QDate first) {
+            return QLocale().toString(first, QCoreApplication::translate("StatisticsCalendar", "M月"));
+        });
 }
 
 QList<StatPeriod> StatisticsDataUtil::calendarYears(QDate today)
 {
     return calendarPeriods(
         QDate(today.year(), 1, 1), 11, [](QDate d, int n) { return d.addYears(n); },
-        [](QDate first) { return QStringLiteral("%1年").arg(first.year()); });
+        [](QDate first) {
+            return QLocale().toString(first, QCoreApplication::translate("StatisticsCalendar", "yyyy年"));
+        });
 }
 
 QList<ChartSeries> StatisticsDataUtil::toSeriesList(QList<ChartEntry> entries)

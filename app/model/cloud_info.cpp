@@ -1,10 +1,13 @@
 #include "model/cloud_info.h"
 
+#include <QCoreApplication>
+
 QList<CloudInfo> CloudInfo::cards()
 {
     return {
-        {Local, QStringLiteral("本地备份"), QStringLiteral("assets/images/ic_folder.svg"), QStringLiteral("压缩包备份/还原")},
+        {Local, QCoreApplication::translate("CloudInfo", "本地备份"), QStringLiteral("assets/images/ic_folder.svg"),
+         QCoreApplication::translate("CloudInfo", "压缩包备份/还原")},
         {WebDav, QStringLiteral("Webdav"), QStringLiteral("assets/images/ic_webdav.svg"),
-         QStringLiteral("Webdav网盘协议支持")},
+         QCoreApplication::translate("CloudInfo", "Webdav网盘协议支持")},
     };
 }

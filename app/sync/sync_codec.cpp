@@ -25,26 +25,26 @@ constexpr qint64 kMostAssetBytes = qint64(8) << 30;
 void openRead(QFile &f)
 {
     if (!f.open(QIODevice::ReadOnly))
-        fail(QStringLiteral("无法读取 %1: %2").arg(f.fileName(), f.errorString()));
+        fail(SyncCodec::tr("无法读取 %1: %2").arg(f.fileName(), f.errorString()));
 }
 
 void openWrite(QSaveFile &f)
 {
     if (!f.open(QIODevice::WriteOnly))
-        fail(QStringLiteral("无法写入 %1: %2").arg(f.fileName(), f.errorString()));
+        fail(SyncCodec::tr("无法写入 %1: %2").arg(f.fileName(), f.errorString()));
 }
 
 void write(QSaveFile &f, const char *data, qint64 size)
 {
     if (f.write(data, size) != size)
-        fail(QStringLiteral("无法写入 %1: %2").arg(f.fileName(), f.errorString()));
+        fail(SyncCodec::tr("无法写入 %1: %2").arg(f.fileName(), f.errorString()));
 }
 
 void commit(QSaveFile &f)
 {
     // commit() alone may keep a short file on a full disk: the last buffered bytes are flushed first.
     if (!f.flush() || !f.commit())
-        fail(QStringLiteral("无法写入 %1: %2").arg(f.fileName(), f.errorString()));
+        fail(SyncCodec::tr("无法写入 %1: %2").arg(f.fileName(), f.errorString()));
 }
 
 // Pictures are compressed already; only the batches' text gains from deflate.
@@ -58,7 +58,7 @@ QString SyncCodec::hashFile(const QString &path)
     openRead(in);
     QCryptographicHash hash(QCryptographicHash::Sha256);
     if (!hash.addData(&in))
-        fail(QStringLiteral("无法读取 %1: %2").arg(path, in.errorString()));
+        fail(tr("无法读取 %1: %2").arg(path, in.errorString()));
     return QString::fromLatin1(hash.result().toHex());
 }
 
@@ -69,7 +69,7 @@ QString SyncCodec::encodeFile(const QString &plainFile, const QString &encodedFi
     openRead(in);
     QCryptographicHash hash(QCryptographicHash::Sha256);
     if (!hash.addData(&in))
-        fail(QStringLiteral("无法读取 %1: %2").arg(plainFile, in.errorString()));
+        fail(tr("无法读取 %1: %2").arg(plainFile, in.errorString()));
     const QByteArray digest = hash.result();
     const qint64 length = in.size();
     in.seek(0);
@@ -102,14 +102,14 @@ QString SyncCodec::encodeFile(const QString &plainFile, const QString &encodedFi
     } else {
         z_stream z{};
         if (deflateInit(&z, 6) != Z_OK)
-            fail(QStringLiteral("无法压缩同步数据"));
+            fail(tr("无法压缩同步数据"));
         QByteArray buffer(kPiece, Qt::Uninitialized);
         int flush = Z_NO_FLUSH;
         try {
             do {
                 const qint64 n = in.read(piece.data(), kPiece);
                 if (n < 0)
-                    fail(QStringLiteral("无法读取 %1: %2").arg(plainFile, in.errorString()));
+                    fail(tr("无法读取 %1: %2").arg(plainFile, in.errorString()));
                 flush = in.atEnd() || n == 0 ? Z_FINISH : Z_NO_FLUSH;
                 z.next_in = reinterpret_cast<Bytef *>(piece.data());
                 z.avail_in = uInt(n);
@@ -127,7 +127,7 @@ QString SyncCodec::encodeFile(const QString &plainFile, const QString &encodedFi
         deflateEnd(&z);
     }
     if (in.error() != QFile::NoError)
-        fail(QStringLiteral("无法读取 %1: %2").arg(plainFile, in.errorString()));
+        fail(tr("无法读取 %1: %2").arg(plainFile, in.errorString()));
     if (sealed)
         sealed->finish();
     commit(out);
@@ -136,19 +136,19 @@ QString SyncCodec::encodeFile(const QString &plainFile, const QString &encodedFi
 
 QString SyncCodec::decodeFile(const QString &encodedFile, const QString &plainFile, Kind kind, const SecretKey *key)
 {
-    const QString damaged = QStringLiteral("同步数据已损坏: %1").arg(encodedFile.section(QLatin1Char('/'), -1));
+    const QString damaged = tr("同步数据已损坏: %1").arg(encodedFile.section(QLatin1Char('/'), -1));
     QFile in(encodedFile);
     openRead(in);
     // A sealed object where none is expected, or a plain one where every object is sealed, is
     // refused: the server must not slip plain versions into an encrypted diary.
     if (SealedHeader::startsSealed(in) != (key != nullptr))
-        fail(key ? QStringLiteral("同步数据没有加密, 已拒绝: %1").arg(encodedFile.section(QLatin1Char('/'), -1))
-                 : QStringLiteral("同步数据已加密, 需要开启加密并输入密码"));
+        fail(key ? tr("同步数据没有加密, 已拒绝: %1").arg(encodedFile.section(QLatin1Char('/'), -1))
+                 : tr("同步数据已加密, 需要开启加密并输入密码"));
     std::optional<SealedReader> opened;
     if (key) {
         const SealedHeader sealedHeader = SealedHeader::read(in);
         if (sealedHeader.keyId != key->id())
-            fail(QStringLiteral("同步数据用另一个密钥加密"));
+            fail(tr("同步数据用另一个密钥加密"));
         opened.emplace(in, *key, sealedHeader);
     }
     // Up to `max` bytes of the object; 0 at its end.
@@ -157,7 +157,7 @@ QString SyncCodec::decodeFile(const QString &encodedFile, const QString &plainFi
             return opened->read(data, max);
         const qint64 n = in.read(data, max);
         if (n < 0)
-            fail(QStringLiteral("无法读取 %1: %2").arg(encodedFile, in.errorString()));
+            fail(tr("无法读取 %1: %2").arg(encodedFile, in.errorString()));
         return n;
     };
     const auto pullExactly = [&](char *data, qint64 size) {

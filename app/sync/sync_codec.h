@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QString>
 
 class SecretKey;
@@ -10,6 +11,8 @@ class SecretKey;
 // checks all of it, so a cut, damaged or foreign object is refused, never taken in part.
 // Files are streamed in pieces; no object sits in memory whole.
 class SyncCodec {
+    Q_DECLARE_TR_FUNCTIONS(SyncCodec)
+
 public:
     enum class Kind : char { Batch = 'B', Asset = 'A' };
 

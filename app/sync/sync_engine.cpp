@@ -75,7 +75,7 @@ struct SyncEngine::Impl {
     void checkCancel() const
     {
         if (e.m_cancelled.load())
-            throw AppError(QStringLiteral("已取消"));
+            throw AppError(cancelledText());
     }
 
     void progress(const QString &step, qint64 done, qint64 total) const
@@ -118,7 +118,7 @@ struct SyncEngine::Impl {
         QFile::remove(encoded);
         QFile in(plain);
         if (!in.open(QIODevice::ReadOnly))
-            throw AppError(QStringLiteral("无法读取 %1: %2").arg(plain, in.errorString()));
+            throw AppError(SyncEngine::tr("无法读取 %1: %2").arg(plain, in.errorString()));
         QList<SyncRevision> batch;
         while (!in.atEnd()) {
             const QByteArray line = in.readLine().trimmed();
@@ -168,10 +168,10 @@ struct SyncEngine::Impl {
         QFile::remove(encoded);
         if (got != hash) {
             QFile::remove(plain);
-            throw AppError(QStringLiteral("同步数据已损坏: 图片 %1").arg(hash));
+            throw AppError(SyncEngine::tr("同步数据已损坏: 图片 %1").arg(hash));
         }
         if (!QFile::rename(plain, target) && !QFile::copy(plain, target))
-            throw AppError(QStringLiteral("无法保存图片 %1").arg(target));
+            throw AppError(SyncEngine::tr("无法保存图片 %1").arg(target));
         QFile::remove(plain);
         pictureHashes.insert(QFileInfo(target).fileName(), hash);
         return true;
@@ -190,7 +190,7 @@ struct SyncEngine::Impl {
         for (const QString &device : others) {
             for (qint64 seq = state.seen.value(device) + 1;; ++seq) {
                 checkCancel();
-                progress(QStringLiteral("接收"), 0, 0);
+                progress(SyncEngine::tr("接收"), 0, 0);
                 const std::optional<QList<SyncRevision>> batch = fetchBatch(device, seq);
                 if (!batch)
                     break;
@@ -224,7 +224,8 @@ struct SyncEngine::Impl {
         const DavResource uploaded = awaitFuture(e.m_client.stat(part));
         if (uploaded.contentLength >= 0 && uploaded.contentLength != size) {
             awaitFuture(e.m_client.remove(part));
-            throw AppError(QStringLiteral("服务器保存的文件不完整 (%1 / %2 字节)").arg(uploaded.contentLength).arg(size));
+            throw AppError(
+                SyncEngine::tr("服务器保存的文件不完整 (%1 / %2 字节)").arg(uploaded.contentLength).arg(size));
         }
         if (!awaitFuture(e.m_client.moveNoOverwrite(part, path))) {
             awaitFuture(e.m_client.remove(part));
@@ -260,13 +261,13 @@ struct SyncEngine::Impl {
         qint64 done = 0;
         for (const QString &hash : toSend) {
             checkCancel();
-            progress(QStringLiteral("发送图片"), done++, toSend.size());
+            progress(SyncEngine::tr("发送图片"), done++, toSend.size());
             if (db([hash](QSqlDatabase &d) { return sync_store::assetSent(d, hash); }))
                 continue;
             const QString encoded = work(QStringLiteral("out.asset"));
             const QString got = SyncCodec::encodeFile(AppAssetPath::getImage() + fileOf.value(hash), encoded, SyncCodec::Kind::Asset, key.get());
             if (got != hash)
-                throw AppError(QStringLiteral("图片在发送时被改动: %1").arg(fileOf.value(hash)));
+                throw AppError(SyncEngine::tr("图片在发送时被改动: %1").arg(fileOf.value(hash)));
             put(encoded, assetPath(hash), "application/octet-stream"); // there already: the same bytes
             QFile::remove(encoded);
             db([hash](QSqlDatabase &d) { sync_store::markAssetSent(d, hash); });
@@ -281,11 +282,11 @@ struct SyncEngine::Impl {
         {
             QSaveFile out(plain);
             if (!out.open(QIODevice::WriteOnly))
-                throw AppError(QStringLiteral("无法写入 %1: %2").arg(plain, out.errorString()));
+                throw AppError(SyncEngine::tr("无法写入 %1: %2").arg(plain, out.errorString()));
             for (const sync_store::Outgoing &o : batch)
                 out.write(o.revision.toJsonLine());
             if (!out.flush() || !out.commit())
-                throw AppError(QStringLiteral("无法写入 %1: %2").arg(plain, out.errorString()));
+                throw AppError(SyncEngine::tr("无法写入 %1: %2").arg(plain, out.errorString()));
         }
         SyncCodec::encodeFile(plain, encoded, SyncCodec::Kind::Batch, key.get());
         QFile::remove(plain);
@@ -319,13 +320,13 @@ struct SyncEngine::Impl {
             sendPictures(batch);
             for (sync_store::Outgoing &o : batch)
                 o.revision.rev = o.revision.computeRev();
-            progress(QStringLiteral("发送"), result.sent, 0);
+            progress(SyncEngine::tr("发送"), result.sent, 0);
             const qint64 seq = state.ownSeq + 1;
             if (!sendBatch(batch, seq)) {
                 // Sent by an earlier run that ended before it recorded so: take it as sent.
                 ++batches;
                 if (++clashes > 8)
-                    throw AppError(QStringLiteral("服务器上本机的同步记录与本地不一致"));
+                    throw AppError(SyncEngine::tr("服务器上本机的同步记录与本地不一致"));
                 const auto own = fetchBatch(state.device, seq);
                 db([own = own.value_or(QList<SyncRevision>()), seq](QSqlDatabase &d) { sync_store::absorbOwn(d, own, seq); });
                 state.ownSeq = seq;
@@ -349,7 +350,7 @@ struct SyncEngine::Impl {
             return std::nullopt;
         QFile in(file);
         if (!in.open(QIODevice::ReadOnly))
-            throw AppError(QStringLiteral("无法读取 %1: %2").arg(file, in.errorString()));
+            throw AppError(SyncEngine::tr("无法读取 %1: %2").arg(file, in.errorString()));
         const QByteArray json = in.read(8192);
         in.close();
         QFile::remove(file);
@@ -364,7 +365,7 @@ struct SyncEngine::Impl {
         {
             QSaveFile out(file);
             if (!out.open(QIODevice::WriteOnly) || out.write(wrap.toJson()) < 0 || !out.flush() || !out.commit())
-                throw AppError(QStringLiteral("无法写入 %1: %2").arg(file, out.errorString()));
+                throw AppError(SyncEngine::tr("无法写入 %1: %2").arg(file, out.errorString()));
         }
         awaitFuture(e.m_client.makeFolder(kRoot));
         bool placed = true;
@@ -403,7 +404,7 @@ struct SyncEngine::Impl {
         if (server && local.enabled && local.wrap->keyId() == server->keyId()) {
             key = DiaryEncryption::diaryKey();
             if (!server->madeWith(*key))
-                throw AppError(QStringLiteral("服务器上的加密密钥记录不可信, 已停止同步"));
+                throw AppError(SyncEngine::tr("服务器上的加密密钥记录不可信, 已停止同步"));
             // A new passphrase travels through the record; the later change wins.
             if (local.wrap->changedAtMs() > server->changedAtMs())
                 sendKey(*local.wrap, true);
@@ -417,8 +418,8 @@ struct SyncEngine::Impl {
             qCDebug(lcSync) << "encryption turned off: the set is plain again";
         } else if (server) {
             checkCancel();
-            key = DiaryEncryption::keyFor(server->keyId(), server,
-                                          QStringLiteral("服务器上的同步数据已加密, 请输入加密密码"));
+            key = DiaryEncryption::keyFor(
+                server->keyId(), server, SyncEngine::tr("服务器上的同步数据已加密, 请输入加密密码"));
             DiaryEncryption::adopt(*server, key);
             setKey = key->id();
             qCDebug(lcSync).noquote() << "joined the encrypted set of key" << setKey;
@@ -427,7 +428,7 @@ struct SyncEngine::Impl {
             if (serverHasData())
                 emptyServer();
             if (!sendKey(*local.wrap, false))
-                throw AppError(QStringLiteral("另一台机器刚刚加密了同步数据, 请再同步一次"));
+                throw AppError(SyncEngine::tr("另一台机器刚刚加密了同步数据, 请再同步一次"));
             setKey = key->id();
             qCDebug(lcSync).noquote() << "the set is encrypted from now on, key" << setKey;
         } else if (!local.retiredKeyId.isEmpty()) {
@@ -444,7 +445,7 @@ struct SyncEngine::Impl {
         QDir().mkpath(e.m_workDir);
         state = db([](QSqlDatabase &d) { return sync_store::open(d); });
         checkCancel();
-        progress(QStringLiteral("连接"), 0, 0);
+        progress(SyncEngine::tr("连接"), 0, 0);
         settleEncryption();
         bool ownThere = false;
         const QStringList others = devices(ownThere);

@@ -2,6 +2,7 @@
 
 #include "sync/sync_result.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <atomic>
 #include <functional>
@@ -17,6 +18,8 @@ class WebDavClient;
 // Every object goes up under a name of its own, is moved into place without replacing anything,
 // and its size is checked there before it counts as sent.
 class SyncEngine {
+    Q_DECLARE_TR_FUNCTIONS(SyncEngine)
+
 public:
     static constexpr QLatin1String kRoot{"dayLume-sync/"};
     // Most versions per batch.

@@ -3,6 +3,7 @@
 #include "app_proxy/app_path.h"
 #include "utils/app_error.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QRegularExpression>
 
@@ -84,16 +85,16 @@ SyncRevision SyncRevision::fromJsonLine(const QByteArray &line)
         for (auto it = j.at("assets").begin(); it != j.at("assets").end(); ++it)
             r.assets.insert(QString::fromStdString(it.key()), QString::fromStdString(it.value().get<std::string>()));
     } catch (const AppError &) {
-        throw AppError(QStringLiteral("同步数据里有一行无法读取"));
+        throw AppError(QCoreApplication::translate("SyncRevision", "同步数据里有一行无法读取"));
     } catch (const std::exception &) {
-        throw AppError(QStringLiteral("同步数据里有一行无法读取"));
+        throw AppError(QCoreApplication::translate("SyncRevision", "同步数据里有一行无法读取"));
     }
     if (r.uid.isEmpty() || r.rev != r.computeRev())
-        throw AppError(QStringLiteral("同步数据里有一行与其标识不符"));
+        throw AppError(QCoreApplication::translate("SyncRevision", "同步数据里有一行与其标识不符"));
     for (auto it = r.assets.begin(); it != r.assets.end(); ++it)
         if (it.key().contains(QLatin1Char('/')) || it.key().contains(QLatin1Char('\\')) || it.key().startsWith(QLatin1Char('.'))
             || it.value().size() != 64)
-            throw AppError(QStringLiteral("同步数据里有一个无效的图片名"));
+            throw AppError(QCoreApplication::translate("SyncRevision", "同步数据里有一个无效的图片名"));
     return r;
 }
 

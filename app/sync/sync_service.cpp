@@ -60,7 +60,7 @@ QFuture<SyncResult> SyncService::sync(const WebDavInfo &account)
 {
     auto promise = startedPromise<SyncResult>();
     if (m_running) {
-        failPromise(promise, QStringLiteral("同步正在进行"));
+        failPromise(promise, tr("同步正在进行"));
         return promise->future();
     }
     auto run = std::make_shared<Run>();
@@ -122,20 +122,20 @@ QFuture<SyncResult> SyncService::syncStored()
         return promise->future();
     }
     if (!record || record->url.isEmpty() || record->account.isEmpty()) {
-        failPromise(promise, QStringLiteral("没有登录WebDav账号"));
+        failPromise(promise, tr("没有登录WebDav账号"));
         return promise->future();
     }
     whenReady(this, Platform::instance().credentials().read(record->url, record->account),
               [this, promise, account = *record](const QString &password) mutable {
                   if (password.isEmpty())
-                      return failPromise(promise, QStringLiteral("钥匙环里没有WebDav密码，请重新登录"));
+                      return failPromise(promise, tr("钥匙环里没有WebDav密码，请重新登录"));
                   account.password = password;
                   whenReady(this, sync(account), [promise](const SyncResult &r) {
                       promise->addResult(r);
                       promise->finish();
                   }, [promise](const QString &error) { failPromise(promise, error); });
               },
-              [promise](const QString &error) { failPromise(promise, QStringLiteral("无法读取WebDav密码: ") + error); });
+              [promise](const QString &error) { failPromise(promise, tr("无法读取WebDav密码: %1").arg(error)); });
     return promise->future();
 }
 
@@ -154,7 +154,7 @@ SyncResult runSync(const WebDavInfo &account, const std::shared_ptr<SyncService:
     // One sync at a time per diary, whichever process runs it.
     FileLock lock(lockPath());
     if (!lock.tryLock(FileLock::Mode::Exclusive))
-        throw AppError(QStringLiteral("另一个同步正在进行"));
+        throw AppError(SyncService::tr("另一个同步正在进行"));
     QString why;
     const QUrl base = WebDavClient::parseBaseUrl(account.url, &why);
     if (base.isEmpty())

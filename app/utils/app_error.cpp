@@ -1,5 +1,6 @@
 #include "utils/app_error.h"
 
+#include <QCoreApplication>
 #include <QUnhandledException>
 
 namespace {
@@ -54,22 +55,24 @@ QString faultWords(Fault fault)
 {
     switch (fault) {
     case Fault::DiskFull:
-        return QStringLiteral("磁盘已满");
+        return QCoreApplication::translate("AppError", "磁盘已满");
     case Fault::ReadOnly:
-        return QStringLiteral("数据目录只读");
+        return QCoreApplication::translate("AppError", "数据目录只读");
     case Fault::Locked:
-        return QStringLiteral("数据库被其他程序锁定");
+        return QCoreApplication::translate("AppError", "数据库被其他程序锁定");
     case Fault::Damaged:
-        return QStringLiteral("数据文件已损坏");
+        return QCoreApplication::translate("AppError", "数据文件已损坏");
     case Fault::InUse:
-        return QStringLiteral("日记正被另一个 Tavelle 使用");
+        return QCoreApplication::translate("AppError", "日记正被另一个 Tavelle 使用");
     case Fault::Io:
-        return QStringLiteral("磁盘读写错误");
+        return QCoreApplication::translate("AppError", "磁盘读写错误");
     case Fault::None:
         break;
     }
     return QString();
 }
+
+QString cancelledText() { return QCoreApplication::translate("AppError", "已取消"); }
 
 QString faultWordsEnglish(Fault fault)
 {

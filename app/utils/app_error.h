@@ -35,5 +35,7 @@ Fault errorFault(std::exception_ptr error);
 // otherwise the error's own text.
 QString userCause(std::exception_ptr error);
 QString faultWords(Fault fault);
+// What a run the user stopped ends with; the pages tell a cancel from a failure by this text.
+QString cancelledText();
 // The same in English, for the command line's one-line errors.
 QString faultWordsEnglish(Fault fault);

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 // The scrambling of the WebDAV password the service hands out: Base64 of the UTF-8 bytes of
 // xorCode(password, account). It hides the password from casual eyes, nothing more.
 class EncryptUtil {
+    Q_DECLARE_TR_FUNCTIONS(EncryptUtil)
+
 public:
     // Standard Base64 (RFC 4648) to UTF-8 text; throws AppError for bad Base64 or bad UTF-8.
     static QString decodeBase64(const QString &text);

@@ -9,8 +9,12 @@
 #include "support/fake_platform.h"
 #include "utils/await.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QHash>
+#include <QLocale>
 #include <QTest>
+#include <QTranslator>
 #include <ctime>
 
 namespace {
@@ -56,6 +60,18 @@ qint64 total(const QList<ChartEntry> &list)
         sum += e.value.value_or(0);
     return sum;
 }
+
+// An English catalogue of the period labels, without a .qm file.
+class PeriodWords : public QTranslator {
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *source, const char *, int) const override
+    {
+        static const QHash<QByteArray, QString> english{
+            {"第%1周", QStringLiteral("Week %1")}, {"M月", QStringLiteral("MMM")}, {"yyyy年", QStringLiteral("yyyy")}};
+        return qstrcmp(context, "StatisticsCalendar") == 0 ? english.value(source) : QString();
+    }
+};
 
 } // namespace
 
@@ -217,6 +233,25 @@ private slots:
         QCOMPARE(labels(s.last30).first(), QStringLiteral("22"));
         QCOMPARE(labels(s.last30).mid(10, 2), QStringList({"01", "02"}));
         QCOMPARE(labels(s.last30).last(), QStringLiteral("20"));
+    }
+
+    // The labels are made when asked for: in the language installed then, months and years read
+    // through the locale.
+    void labelsFollowTheInstalledLanguage()
+    {
+        setNow(at(2024, 1, 20, 10));
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        PeriodWords english;
+        QCoreApplication::installTranslator(&english);
+        const StatisticsSummary s = awaitFuture(dao().getStatistics());
+        QCoreApplication::removeTranslator(&english);
+        QLocale::setDefault(before);
+        QCOMPARE(labels(s.weeks).first(), QStringLiteral("Week 1"));
+        QCOMPARE(labels(s.weeks).last(), QStringLiteral("Week 11"));
+        QCOMPARE(labels(s.months).mid(9), QStringList({"Oct", "Nov", "Dec", "Jan"}));
+        QCOMPARE(labels(s.years).mid(9), QStringList({"2023", "2024"}));
+        QCOMPARE(labels(awaitFuture(dao().get12Month())).last(), QStringLiteral("1月"));
     }
 
     // Month and year bars are calendar months and years, each under its own label; now is

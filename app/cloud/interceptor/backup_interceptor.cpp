@@ -24,7 +24,7 @@ QFuture<InterceptorResp> BackupInterceptor::process(const AssetItem &item, std::
         QSaveFile file(jsonPath);
         if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), qint64(text.size())) != qint64(text.size()) ||
             !file.flush() || !file.commit())
-            throw AppError(QStringLiteral("无法写入 %1: %2").arg(jsonPath, file.errorString()));
+            throw AppError(tr("无法写入 %1: %2").arg(jsonPath, file.errorString()));
         qCDebug(lcBackup).noquote() << "BackupInterceptor jsonPath = " + jsonPath;
     });
 }

@@ -11,8 +11,8 @@ QFuture<InterceptorResp> CopyInterceptor::process(const AssetItem &item, std::sh
         FaultPoint::hit("copy");
         QDir dir(target);
         if (dir.exists() && !dir.removeRecursively())
-            throw AppError(QStringLiteral("无法清空 %1").arg(target));
+            throw AppError(tr("无法清空 %1").arg(target));
         if (!QDir().mkpath(target))
-            throw AppError(QStringLiteral("无法创建文件夹 %1").arg(target));
+            throw AppError(tr("无法创建文件夹 %1").arg(target));
     });
 }

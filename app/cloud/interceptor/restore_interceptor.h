@@ -2,6 +2,8 @@
 
 #include "cloud/interceptor/base_interceptor.h"
 
+#include <QCoreApplication>
+
 class QString;
 
 // Replaces the diary with an unpacked archive (or, for a data.json chosen on its own, only the
@@ -9,12 +11,14 @@ class QString;
 // one transaction that replaces both tables; the pictures are swapped in right after its commit,
 // and a failed swap puts the old pictures and rows back.
 class RestoreInterceptor : public BaseInterceptor {
+    Q_DECLARE_TR_FUNCTIONS(RestoreInterceptor)
+
 public:
     enum class Source { Archive, JsonFile };
     explicit RestoreInterceptor(Source source = Source::Archive) : m_source(source) {}
 
     QString name() const override { return QStringLiteral("RestoreInterceptor"); }
-    QString label() const override { return QStringLiteral("正在恢复"); }
+    QString label() const override { return tr("正在恢复"); }
     QFuture<InterceptorResp> process(const AssetItem &item, std::shared_ptr<ChainControl> control) override;
 
     // The unpacked archive's data file and picture folder.

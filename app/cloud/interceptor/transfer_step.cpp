@@ -47,7 +47,7 @@ QFuture<InterceptorResp> runTransfer(const std::shared_ptr<CloudApi> &api, const
         if (ok)
             promise->addResult(InterceptorResp{});
         else
-            promise->setException(AppError(QStringLiteral("传输未完成")));
+            promise->setException(AppError(QCoreApplication::translate("TransferStep", "传输未完成")));
         promise->finish();
     });
     QFuture<void> transfer;

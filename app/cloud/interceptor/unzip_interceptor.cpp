@@ -17,7 +17,7 @@ QFuture<InterceptorResp> UnzipInterceptor::process(const AssetItem &item, std::s
     return runOffThread(control, [=] {
         QDir dir(folder);
         if (dir.exists() && !dir.removeRecursively())
-            throw AppError(QStringLiteral("无法清空 %1").arg(folder));
+            throw AppError(tr("无法清空 %1").arg(folder));
         qCDebug(lcBackup).noquote() << "unzip " + zipPath + " => " + folder;
         FaultPoint::hit("unzip");
         // A restore reads nothing else; other entries are never written.
@@ -28,16 +28,16 @@ QFuture<InterceptorResp> UnzipInterceptor::process(const AssetItem &item, std::s
         if (SealedFile::isSealed(zipPath)) {
             const SealedHeader header = SealedFile::header(zipPath);
             const KeyPtr key = DiaryEncryption::keyFor(header.keyId, header.wrap,
-                                                       QStringLiteral("此备份已加密, 请输入它的密码"));
+                                                       tr("此备份已加密, 请输入它的密码"));
             archive = AppPath::getTempDir() + QStringLiteral("/opened-archive.zip");
-            control->setStep(QStringLiteral("正在解密"));
+            control->setStep(tr("正在解密"));
             SealedFile::open(
                 zipPath, archive, *key, [control](qint64 done, qint64 total) { control->setProgress(done, total); },
                 [control] {
                     control->throwIfCancelled();
                     FaultPoint::hit("open-progress");
                 });
-            control->setStep(QStringLiteral("正在解压"));
+            control->setStep(tr("正在解压"));
         }
         AppArchive::unzip(
             archive, folder, [control](qint64 done, qint64 total) { control->setProgress(done, total); },

@@ -34,21 +34,21 @@ void moveIntoPlace(const QString &built, const QString &target, ChainControl &co
     QTemporaryFile copy(QFileInfo(target).absolutePath() + QStringLiteral("/.") + QFileInfo(target).fileName() +
                         QStringLiteral(".XXXXXX"));
     if (!copy.open())
-        throw AppError(QStringLiteral("无法写入 %1: %2").arg(target, copy.errorString()));
+        throw AppError(ZipInterceptor::tr("无法写入 %1: %2").arg(target, copy.errorString()));
     QFile in(built);
     if (!in.open(QIODevice::ReadOnly))
-        throw AppError(QStringLiteral("无法读取 %1: %2").arg(built, in.errorString()));
+        throw AppError(ZipInterceptor::tr("无法读取 %1: %2").arg(built, in.errorString()));
     QByteArray buffer(1 << 20, Qt::Uninitialized);
     for (qint64 n; (n = in.read(buffer.data(), buffer.size())) > 0;) {
         control.throwIfCancelled();
         if (copy.write(buffer.constData(), n) != n)
-            throw AppError(QStringLiteral("无法写入 %1: %2").arg(target, copy.errorString()));
+            throw AppError(ZipInterceptor::tr("无法写入 %1: %2").arg(target, copy.errorString()));
     }
     if (in.error() != QFileDevice::NoError || !copy.flush())
-        throw AppError(QStringLiteral("无法写入 %1: %2").arg(target, copy.errorString()));
+        throw AppError(ZipInterceptor::tr("无法写入 %1: %2").arg(target, copy.errorString()));
     copy.setPermissions(kOwnerOnly);
     if (!renameOver(copy.fileName(), target))
-        throw AppError(QStringLiteral("无法写入 %1").arg(target));
+        throw AppError(ZipInterceptor::tr("无法写入 %1").arg(target));
     copy.setAutoRemove(false);
 }
 
@@ -67,7 +67,7 @@ QFuture<InterceptorResp> ZipInterceptor::process(const AssetItem &item, std::sha
         // next open to clear; only the finished archive reaches the chosen folder.
         const QString buildDir = AppPath::getTempDir() + QStringLiteral("/build");
         if (!QDir().mkpath(buildDir))
-            throw AppError(QStringLiteral("无法创建文件夹 %1").arg(buildDir));
+            throw AppError(tr("无法创建文件夹 %1").arg(buildDir));
         const QString built = buildDir + QLatin1Char('/') + QFileInfo(zipPath).fileName();
         const auto progress = [control](qint64 done, qint64 total) {
             control->setProgress(done, total);
@@ -94,7 +94,7 @@ QFuture<InterceptorResp> ZipInterceptor::process(const AssetItem &item, std::sha
             AppArchive::zip(folder, built, progress, cancelled, {{pictures, assets}});
             // A copy of the whole diary: for the owner only.
             if (!QFile::setPermissions(built, kOwnerOnly))
-                throw AppError(QStringLiteral("无法设置 %1 的权限").arg(built));
+                throw AppError(tr("无法设置 %1 的权限").arg(built));
             moveIntoPlace(built, zipPath, *control);
         }
         QFile::remove(built);

@@ -6,9 +6,11 @@
 #include "utils/app_error.h"
 #include "utils/log.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <limits>
 
 std::unique_ptr<Box> Box::open(const QString &dir, const QString &name, std::shared_ptr<const TypeRegistry> registry)
 {
@@ -165,10 +167,16 @@ QString Box::keepCopy(const QByteArray &bytes) const
 
 QString BoxRepair::text() const
 {
-    QString note = QStringLiteral("设置文件 %1 有 %2 字节损坏，已保留原文件副本 %3").arg(path).arg(lostBytes).arg(copy);
-    if (!lostKeys.isEmpty())
-        note += QStringLiteral("；可能丢失的设置：%1").arg(lostKeys.join(QStringLiteral("、")));
-    return note;
+    // The count only picks the plural form; %2 carries the exact one.
+    const int forms = int(qMin<qint64>(lostBytes, std::numeric_limits<int>::max()));
+    const QString bytes = QString::number(lostBytes);
+    if (lostKeys.isEmpty())
+        return QCoreApplication::translate(
+            "BoxRepair", "设置文件 %1 有 %2 字节损坏，已保留原文件副本 %3", nullptr, forms)
+            .arg(path, bytes, copy);
+    return QCoreApplication::translate(
+        "BoxRepair", "设置文件 %1 有 %2 字节损坏，已保留原文件副本 %3；可能丢失的设置：%4", nullptr, forms)
+        .arg(path, bytes, copy, lostKeys.join(QCoreApplication::translate("BoxRepair", "、")));
 }
 
 QString BoxRepair::englishText() const

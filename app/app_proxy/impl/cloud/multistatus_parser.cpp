@@ -1,5 +1,6 @@
 #include "app_proxy/impl/cloud/multistatus_parser.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QTimeZone>
 #include <QUrl>
@@ -103,8 +104,9 @@ MultiStatus parseMultiStatus(const QByteArray &body)
     MultiStatus out;
     QXmlStreamReader xml(body);
     if (!xml.readNextStartElement() || !isDav(xml, QLatin1String("multistatus"))) {
-        out.error = xml.hasError() ? QStringLiteral("服务器的列表不是有效的 XML: %1").arg(xml.errorString())
-                                   : QStringLiteral("服务器的回答不是 WebDAV 列表");
+        out.error = xml.hasError()
+            ? QCoreApplication::translate("MultiStatusParser", "服务器的列表不是有效的 XML: %1").arg(xml.errorString())
+            : QCoreApplication::translate("MultiStatusParser", "服务器的回答不是 WebDAV 列表");
         return out;
     }
     while (xml.readNextStartElement()) {
@@ -132,7 +134,8 @@ MultiStatus parseMultiStatus(const QByteArray &body)
         xml.readNext();
     if (xml.hasError() && xml.error() != QXmlStreamReader::NoError) {
         out.resources.clear();
-        out.error = QStringLiteral("服务器的列表不完整或有误: %1").arg(xml.errorString());
+        out.error
+            = QCoreApplication::translate("MultiStatusParser", "服务器的列表不完整或有误: %1").arg(xml.errorString());
         return out;
     }
     out.ok = true;

@@ -14,7 +14,7 @@ namespace {
 template<typename T>
 QFuture<T> notLoggedIn()
 {
-    return QtFuture::makeExceptionalFuture<T>(std::make_exception_ptr(AppError(QStringLiteral("未登录 WebDav"))));
+    return QtFuture::makeExceptionalFuture<T>(std::make_exception_ptr(AppError(WebDavImpl::tr("未登录 WebDav"))));
 }
 
 QString parentFolder(const QString &path)
@@ -115,16 +115,16 @@ QFuture<void> WebDavImpl::upload(const AssetItem &item, TransferProgress progres
         const qint64 sent = QFileInfo(source).size();
         whenReady(client, client->stat(target), [promise, target, sent](const DavResource &stored) {
             if (stored.isCollection)
-                return failPromise(promise, QStringLiteral("上传后服务器上的 %1 不是文件").arg(target));
+                return failPromise(promise, tr("上传后服务器上的 %1 不是文件").arg(target));
             if (stored.contentLength < 0)
                 qCDebug(lcWebDav).noquote() << "the server gives no length for" << target;
             else if (stored.contentLength != sent)
-                return failPromise(promise, QStringLiteral("上传没有成功：服务器上的 %1 有 %2 字节，应为 %3 字节")
+                return failPromise(promise, tr("上传没有成功：服务器上的 %1 有 %2 字节，应为 %3 字节")
                                                 .arg(target)
                                                 .arg(stored.contentLength)
                                                 .arg(sent));
             promise->finish();
-        }, [onError](const QString &error) { onError(QStringLiteral("上传没有成功：") + error); });
+        }, [onError](const QString &error) { onError(tr("上传没有成功：%1").arg(error)); });
     };
     auto put = [client, source, target, progress, onError, verify] {
         QMetaObject::Connection link;

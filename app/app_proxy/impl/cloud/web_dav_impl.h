@@ -6,12 +6,15 @@
 #include "app_proxy/path/path_api.h"
 #include "model/web_dav_info.h"
 
+#include <QCoreApplication>
 #include <memory>
 #include <optional>
 
 // The WebDAV account as a CloudApi: the stored record turned into requests of a WebDavClient.
 // Must live on the GUI thread; dropping it cancels its running request.
 class WebDavImpl : public CloudApi {
+    Q_DECLARE_TR_FUNCTIONS(WebDavImpl)
+
 public:
     WebDavImpl(std::optional<WebDavInfo> info, std::shared_ptr<PathApi> path);
     ~WebDavImpl() override;

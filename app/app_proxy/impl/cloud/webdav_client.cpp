@@ -60,7 +60,7 @@ WebDavClient::~WebDavClient()
     const auto jobs = m_jobs;
     for (const auto &job : jobs)
         if (job)
-            job->abort(QStringLiteral("已取消"));
+            job->abort(cancelledText());
 }
 
 QUrl WebDavClient::parseBaseUrl(const QString &text, QString *why)
@@ -72,11 +72,11 @@ QUrl WebDavClient::parseBaseUrl(const QString &text, QString *why)
     };
     QUrl url = QUrl::fromUserInput(text.trimmed());
     if (text.trimmed().isEmpty() || !url.isValid())
-        return refuse(QStringLiteral("网址无效"));
+        return refuse(tr("网址无效"));
     if (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))
-        return refuse(QStringLiteral("只支持 http 和 https 地址"));
+        return refuse(tr("只支持 http 和 https 地址"));
     if (url.host().isEmpty())
-        return refuse(QStringLiteral("网址里没有服务器名"));
+        return refuse(tr("网址里没有服务器名"));
     url.setUserInfo(QString());
     url.setQuery(QString());
     url.setFragment(QString());
@@ -163,14 +163,14 @@ QFuture<DavResource> WebDavClient::stat(const QString &path)
         if (!job->transportError().isEmpty())
             return failPromise(promise, job->transportError());
         if (job->status() == 404)
-            return failPromise(promise, QStringLiteral("服务器上没有 %1").arg(path));
+            return failPromise(promise, tr("服务器上没有 %1").arg(path));
         if (job->status() != 207)
             return failPromise(promise, job->statusError());
         const MultiStatus parsed = parseMultiStatus(job->body());
         if (!parsed.ok)
             return failPromise(promise, parsed.error);
         if (parsed.resources.isEmpty())
-            return failPromise(promise, QStringLiteral("服务器上没有 %1").arg(path));
+            return failPromise(promise, tr("服务器上没有 %1").arg(path));
         promise->addResult(parsed.resources.first());
         promise->finish();
     }, [](WebDavJob *job) {
@@ -333,5 +333,5 @@ void WebDavClient::cancel()
     const auto jobs = m_jobs;
     for (const auto &job : jobs)
         if (job)
-            job->abort(QStringLiteral("已取消"));
+            job->abort(cancelledText());
 }

@@ -108,7 +108,7 @@ void WebDavJob::send()
     if (!m_bodyPath.isEmpty()) {
         m_bodyFile = std::make_unique<QFile>(m_bodyPath);
         if (!m_bodyFile->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) { // Qt reads it in its own chunks
-            finishWith(QStringLiteral("无法读取要上传的文件 %1: %2").arg(m_bodyPath, m_bodyFile->errorString()));
+            finishWith(tr("无法读取要上传的文件 %1: %2").arg(m_bodyPath, m_bodyFile->errorString()));
             return;
         }
         request.setHeader(QNetworkRequest::ContentLengthHeader, m_bodyFile->size());
@@ -193,7 +193,7 @@ void WebDavJob::onMetaData()
     if (!m_download->open()) {
         const QString why = m_download->errorString();
         m_download.reset();
-        abort(QStringLiteral("无法写入下载文件 %1: %2").arg(m_downloadPath, why));
+        abort(tr("无法写入下载文件 %1: %2").arg(m_downloadPath, why));
     }
 }
 
@@ -209,7 +209,7 @@ void WebDavJob::onReadyRead()
         qint64 n = 0;
         while (m_reply && (n = m_reply->read(m_chunk.data(), m_chunk.size())) > 0) {
             if (m_download->write(m_chunk.constData(), n) != n) {
-                abort(QStringLiteral("无法写入下载文件 %1: %2").arg(m_downloadPath, m_download->errorString()));
+                abort(tr("无法写入下载文件 %1: %2").arg(m_downloadPath, m_download->errorString()));
                 return;
             }
             m_written += n;
@@ -227,7 +227,7 @@ void WebDavJob::onReadyRead()
     if (m_body.size() + chunk.size() <= kMaxMemoryBody) {
         m_body += chunk;
     } else {
-        abort(QStringLiteral("服务器的回答太大"));
+        abort(tr("服务器的回答太大"));
     }
 }
 
@@ -277,15 +277,15 @@ void WebDavJob::onFinished()
     m_bodyFile.reset();
 
     if (m_timedOut) {
-        finishWith(QStringLiteral("服务器 %1 秒没有回应，已停止").arg(m_options.inactivityMs / 1000.0));
+        finishWith(tr("服务器 %1 秒没有回应，已停止").arg(m_options.inactivityMs / 1000.0));
         return;
     }
     if (m_pastDeadline) {
-        finishWith(QStringLiteral("服务器 %1 秒内没有答完请求，已停止").arg(m_options.deadlineMs / 1000.0));
+        finishWith(tr("服务器 %1 秒内没有答完请求，已停止").arg(m_options.deadlineMs / 1000.0));
         return;
     }
     if (m_tooSlow) {
-        finishWith(QStringLiteral("传输太慢：%1 秒内平均不到 %2 KiB/s，已停止")
+        finishWith(tr("传输太慢：%1 秒内平均不到 %2 KiB/s，已停止")
                        .arg(m_options.rateWindowMs / 1000.0)
                        .arg(double(m_options.minBytesPerSecond) / 1024.0));
         return;
@@ -316,7 +316,7 @@ void WebDavJob::onFinished()
         bool ok = false;
         const qint64 expected = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&ok);
         if (ok && expected != m_written) {
-            finishWith(QStringLiteral("下载不完整: 收到 %1 字节，应为 %2 字节").arg(m_written).arg(expected));
+            finishWith(tr("下载不完整: 收到 %1 字节，应为 %2 字节").arg(m_written).arg(expected));
             return;
         }
         if (!commitDownload())
@@ -336,13 +336,13 @@ bool WebDavJob::followRedirect()
         return false;
     };
     if (m_origin.scheme() == QLatin1String("https") && target.scheme() != QLatin1String("https"))
-        return refuse(QStringLiteral("服务器把请求转向了不安全的 http 地址，已拒绝"));
+        return refuse(tr("服务器把请求转向了不安全的 http 地址，已拒绝"));
     if (target.scheme() != m_origin.scheme() || target.host().compare(m_origin.host(), Qt::CaseInsensitive) != 0
         || target.port(m_origin.scheme() == QLatin1String("https") ? 443 : 80)
                != m_origin.port(m_origin.scheme() == QLatin1String("https") ? 443 : 80))
-        return refuse(QStringLiteral("服务器把请求转向了另一台主机 %1，已拒绝").arg(target.host()));
+        return refuse(tr("服务器把请求转向了另一台主机 %1，已拒绝").arg(target.host()));
     if (++m_redirects > m_options.maxRedirects || m_visited.contains(target))
-        return refuse(QStringLiteral("服务器的转向太多或成环"));
+        return refuse(tr("服务器的转向太多或成环"));
     m_visited.insert(target);
     qCDebug(lcWebDav).noquote() << "redirect" << m_status << "to" << target.toDisplayString(QUrl::RemoveUserInfo);
     m_url = target;
@@ -383,7 +383,7 @@ void WebDavJob::finishWith(const QString &transportError)
 bool WebDavJob::commitDownload()
 {
     const auto failWith = [this](const QString &why) {
-        finishWith(QStringLiteral("无法保存下载文件 %1: %2").arg(m_downloadPath, why));
+        finishWith(tr("无法保存下载文件 %1: %2").arg(m_downloadPath, why));
         return false;
     };
     if (!m_download->flush())
