@@ -3,6 +3,7 @@
 #include "gui/language.h"
 
 #include "app_proxy/app_path.h"
+#include "config/app_config.h"
 #include "cloud/restore_recovery.h"
 #include "dao/app_db.h"
 #include "dao/deva_diru.h"
@@ -149,6 +150,7 @@ int AppMain::start(QMainWindow &window)
         step = QCoreApplication::translate("AppMain", "显示界面");
         try {
             Language::install(Language::fromCode(DevaDiru::instance().getLanguage()));
+            AppConfig::reload(); // its shown texts in the language now in force
         } catch (const std::exception &e) {
             qCDebug(lcApp) << "language unreadable, following the system:" << e.what();
             Language::install(Language::Choice::System);

@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QLoggingCategory>
 #include <QUrl>
 #include <memory>
@@ -22,7 +23,7 @@ QJsonObject parseObject(const QByteArray &json, const QString &origin)
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())
-        throw AppError(QStringLiteral("配置文件 %1 不是有效的 JSON 对象: %2").arg(origin, error.errorString()));
+        throw AppError(QCoreApplication::translate("AppConfig", "配置文件 %1 不是有效的 JSON 对象: %2").arg(origin, error.errorString()));
     return doc.object();
 }
 
@@ -52,7 +53,7 @@ QJsonObject installedSettings()
         return {};
     try {
         if (!f.open(QIODevice::ReadOnly))
-            throw AppError(QStringLiteral("无法读取配置文件 %1").arg(path));
+            throw AppError(QCoreApplication::translate("AppConfig", "无法读取配置文件 %1").arg(path));
         return parseObject(f.readAll(), path);
     } catch (const AppError &e) {
         qCWarning(lcConfig).noquote() << e.message();
@@ -85,8 +86,11 @@ QStringList strings(const QJsonValue &v)
     return out;
 }
 
-AppConfig fromObject(const QJsonObject &o)
+AppConfig fromObject(const QJsonObject &given)
 {
+    // The "en" object holds the shown texts (contacts, about) for the English interface.
+    const QJsonObject o = QLocale().language() == QLocale::English ? merge(given, given.value(QLatin1String("en")).toObject())
+                                                                    : given;
     AppConfig c;
     c.serviceUrl = normalisedServiceUrl(o.value(QLatin1String("serviceUrl")).toString());
     c.sign = o.value(QLatin1String("sign")).toString();
@@ -117,7 +121,7 @@ AppConfig fromObject(const QJsonObject &o)
     }
     c.supporters = strings(about.value(QLatin1String("supporters")));
     if (c.hasService() && !QUrl(c.serviceUrl).isValid())
-        throw AppError(QStringLiteral("服务地址无效: %1").arg(c.serviceUrl));
+        throw AppError(QCoreApplication::translate("AppConfig", "服务地址无效: %1").arg(c.serviceUrl));
     return c;
 }
 
@@ -145,7 +149,7 @@ void AppConfig::reload()
         QFile f(file);
         try {
             if (!f.open(QIODevice::ReadOnly))
-                throw AppError(QStringLiteral("无法读取配置文件 %1").arg(file));
+                throw AppError(QCoreApplication::translate("AppConfig", "无法读取配置文件 %1").arg(file));
             o = merge(o, parseObject(f.readAll(), file));
         } catch (const AppError &e) {
             // A broken override must not stop the diary: the built-in settings stay in force.

@@ -23,6 +23,7 @@ class TestEnglishUi : public QObject {
     Q_OBJECT
     AppWindow app;
     QStringList stored; // the diary's own texts on screen
+    QStringList named;  // texts that are Chinese on purpose
 
     static bool hasCjk(const QString &text)
     {
@@ -101,8 +102,10 @@ private slots:
             app.stop();
             QCOMPARE(app.start(), 0);
             QCOMPARE(Language::installed(), Language::Choice::English);
-            // The welcome note and the default category were written in the first start's language.
+            // The welcome note and the default category were written in the first start's language;
+            // the language chooser names Chinese in Chinese.
             stored = {QStringLiteral("欢迎"), QStringLiteral("默认")};
+            named = {QStringLiteral("中文")};
         }
         app.home()->getItemFunctions(page);
         QWidget *shown = app.home()->contentPage();
@@ -115,7 +118,7 @@ private slots:
         QTest::qWait(300); // pages fill from the store
         QStringList chinese;
         for (const auto &[text, who] : shownTexts(app.window()))
-            if (hasCjk(text) && !isStored(text))
+            if (hasCjk(text) && !isStored(text) && !named.contains(text))
                 chinese << who + QStringLiteral(": ") + text;
         chinese.removeDuplicates();
         QVERIFY2(chinese.isEmpty(), qPrintable(chinese.join(QLatin1Char('\n'))));

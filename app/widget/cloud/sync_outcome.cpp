@@ -1,5 +1,7 @@
 #include "widget/cloud/sync_outcome.h"
 
+#include "utils/app_error.h"
+
 #include "sync/sync_service.h"
 #include "utils/future_util.h"
 #include "utils/log.h"
@@ -53,7 +55,7 @@ void whenSynced(QObject *context, const QFuture<SyncResult> &sync, std::function
         SyncOutcome outcome;
         outcome.cause = errorText(error);
         // The engine and its client end a cancelled run with this error.
-        const bool cancelled = outcome.cause == QStringLiteral("已取消") || (cancelAsked && cancelAsked());
+        const bool cancelled = outcome.cause == cancelledText() || (cancelAsked && cancelAsked());
         outcome.kind = cancelled ? SyncOutcome::Kind::Cancelled : SyncOutcome::Kind::Failed;
         then(outcome);
     });
