@@ -24,6 +24,7 @@ LAYERS = [
     ["app_proxy"],                 # folders, archives, HTTP and WebDAV clients
     ["crypto"],                    # the diary's key, its passphrase wrap, encrypted files
     ["cloud", "network", "sync"],  # backup and restore chains; the service's endpoints; two-way sync
+    ["exchange"],                  # import from other diaries' exports, export to open formats
     ["gui"],                       # what pages share that needs Qt Gui/Widgets
     ["provider"],                  # shared state the pages watch
     ["widget"],                    # the pages
