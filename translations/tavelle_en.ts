@@ -378,11 +378,17 @@ Tavelle has not changed it. You can move it aside (the file is kept) and start a
     <name>BoxRepair</name>
     <message numerus="yes">
         <source>设置文件 %1 有 %2 字节损坏，已保留原文件副本 %3</source>
-        <translation><numerusform>The settings file %1 had %2 damaged byte. A copy of the original is kept at %3</numerusform><numerusform>The settings file %1 had %2 damaged bytes. A copy of the original is kept at %3</numerusform></translation>
+        <translation>
+            <numerusform>The settings file %1 had %2 damaged byte. A copy of the original is kept at %3</numerusform>
+            <numerusform>The settings file %1 had %2 damaged bytes. A copy of the original is kept at %3</numerusform>
+        </translation>
     </message>
     <message numerus="yes">
         <source>设置文件 %1 有 %2 字节损坏，已保留原文件副本 %3；可能丢失的设置：%4</source>
-        <translation><numerusform>The settings file %1 had %2 damaged byte. A copy of the original is kept at %3. Settings that may be lost: %4</numerusform><numerusform>The settings file %1 had %2 damaged bytes. A copy of the original is kept at %3. Settings that may be lost: %4</numerusform></translation>
+        <translation>
+            <numerusform>The settings file %1 had %2 damaged byte. A copy of the original is kept at %3. Settings that may be lost: %4</numerusform>
+            <numerusform>The settings file %1 had %2 damaged bytes. A copy of the original is kept at %3. Settings that may be lost: %4</numerusform>
+        </translation>
     </message>
     <message>
         <source>、</source>
@@ -846,7 +852,10 @@ Tavelle has not changed it. You can move it aside (the file is kept) and start a
     </message>
     <message numerus="yes">
         <source>%n字</source>
-        <translation><numerusform>%n word</numerusform><numerusform>%n words</numerusform></translation>
+        <translation>
+            <numerusform>%n word</numerusform>
+            <numerusform>%n words</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -977,7 +986,10 @@ Tavelle has not changed it. You can move it aside (the file is kept) and start a
     <name>EncryptionService</name>
     <message numerus="yes">
         <source>密码至少需要 %n 个字符</source>
-        <translation><numerusform>The passphrase needs at least %n character</numerusform><numerusform>The passphrase needs at least %n characters</numerusform></translation>
+        <translation>
+            <numerusform>The passphrase needs at least %n character</numerusform>
+            <numerusform>The passphrase needs at least %n characters</numerusform>
+        </translation>
     </message>
     <message>
         <source>密码的开头和结尾不能是空格</source>
@@ -1072,6 +1084,29 @@ Tavelle has not changed it. You can move it aside (the file is kept) and start a
     <message>
         <source>切换到本周</source>
         <translation>Switch to this week</translation>
+    </message>
+</context>
+<context>
+    <name>FrontMatter</name>
+    <message>
+        <source>文件头不是有效的 YAML: %1</source>
+        <translation>The file's header is not valid YAML: %1</translation>
+    </message>
+    <message>
+        <source>“%1” 的列表里有嵌套的值</source>
+        <translation>the list under "%1" holds a nested value</translation>
+    </message>
+    <message>
+        <source>“%1” 的值是嵌套的结构</source>
+        <translation>the value of "%1" is a nested structure</translation>
+    </message>
+    <message>
+        <source>不是“键: 值”的列表</source>
+        <translation>it is not a list of "key: value" lines</translation>
+    </message>
+    <message>
+        <source>键不是文字</source>
+        <translation>a key is not text</translation>
     </message>
 </context>
 <context>
