@@ -4,7 +4,7 @@
 
 #include <QTest>
 
-class TestVocabulary : public QObject {
+class TestExchangeVocabulary : public QObject {
     Q_OBJECT
 private slots:
     // Every stored value reads back as itself through its key.
@@ -53,5 +53,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestVocabulary)
-#include "test_vocabulary.moc"
+QTEST_GUILESS_MAIN(TestExchangeVocabulary)
+#include "test_exchange_vocabulary.moc"
