@@ -3,6 +3,7 @@
 #include "backup_benchmarks.h"
 #include "cli_benchmarks.h"
 #include "editor_benchmarks.h"
+#include "import_benchmarks.h"
 #include "bench_diary.h"
 #include "note_benchmarks.h"
 #include "ratio_reporter.h"
@@ -54,7 +55,8 @@ int main(int argc, char **argv)
     registerWebDavBenchmarks();
     registerSyncBenchmarks();
 #endif
-    registerBackupBenchmarks(); // last: a restore drops the prepared diary's trash
+    registerBackupBenchmarks(); // a restore drops the prepared diary's trash
+    registerImportBenchmarks(); // last: a diary of its own
     if (console) {
         RatioReporter reporter(color ? benchmark::ConsoleReporter::OO_ColorTabular
                                      : benchmark::ConsoleReporter::OO_Tabular);

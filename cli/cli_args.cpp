@@ -33,6 +33,8 @@ const QList<CommandSpec> &commands()
         {"webdav", {}, {}, 1, 3, "webdav needs login URL USER, backup, list or restore NAME"},
         {"sync", {}, {}, 0, 0, "sync takes no words"},
         {"encryption", {}, {}, 1, 1, "encryption needs on, off, status or passphrase"},
+        {"import", {"format"}, {}, 1, 1, "import needs exactly one PATH (a file or folder)"},
+        {"categories", {}, {}, 0, 0, "categories takes no words"},
     };
     return commandTable;
 }

@@ -8,6 +8,7 @@
 #include "note_commands.h"
 #include "settings_commands.h"
 #include "std_streams.h"
+#include "category_commands.h"
 #include "stats_commands.h"
 #include "usage.h"
 
@@ -58,7 +59,7 @@ bool isBackupModuleCommand(const QString &command)
 {
     return command == QLatin1String("backup") || command == QLatin1String("restore")
            || command == QLatin1String("webdav") || command == QLatin1String("sync")
-           || command == QLatin1String("encryption");
+           || command == QLatin1String("encryption") || command == QLatin1String("import");
 }
 
 int run(const QStringList &arguments)
@@ -81,6 +82,8 @@ int run(const QStringList &arguments)
     CliSession session(args.home);
     if (isNoteCommand(args.command))
         return runNoteCommand(args, session);
+    if (args.command == QLatin1String("categories"))
+        return runCategoriesCommand(args, session);
     if (args.command == QLatin1String("stats"))
         return runStatsCommand(args, session);
     if (isBackupModuleCommand(args.command))

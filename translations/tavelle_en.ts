@@ -1021,6 +1021,65 @@ Tavelle has not changed it. You can move it aside (the file is kept) and start a
     </message>
 </context>
 <context>
+    <name>ExchangeCard</name>
+    <message>
+        <source>导入与导出</source>
+        <translation>Import and export</translation>
+    </message>
+    <message>
+        <source>带入其他日记应用的日记</source>
+        <translation>Bring in entries from other diary apps</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>从文件导入 (Day One、SwashbucklerDiary、jrnl、Markdown)…</source>
+        <translation>From a file (Day One, SwashbucklerDiary, jrnl, Markdown)…</translation>
+    </message>
+    <message>
+        <source>从文件夹导入 (RedNotebook、Markdown 文件夹)…</source>
+        <translation>From a folder (RedNotebook, a Markdown folder)…</translation>
+    </message>
+    <message>
+        <source>选择要导入的文件</source>
+        <translation>Choose the file to import</translation>
+    </message>
+    <message>
+        <source>日记导出 (*.zip *.json *.md *.markdown);;所有文件 (*)</source>
+        <translation>Diary exports (*.zip *.json *.md *.markdown);;All files (*)</translation>
+    </message>
+    <message>
+        <source>选择要导入的文件夹</source>
+        <translation>Choose the folder to import</translation>
+    </message>
+    <message numerus="yes">
+        <source>没有新的日记: %n 篇已导入过</source>
+        <translation><numerusform>Nothing new: %n entry was imported before</numerusform><numerusform>Nothing new: %n entries were imported before</numerusform></translation>
+    </message>
+    <message numerus="yes">
+        <source>已导入 %n 篇日记</source>
+        <translation><numerusform>Imported %n entry</numerusform><numerusform>Imported %n entries</numerusform></translation>
+    </message>
+    <message numerus="yes">
+        <source>, 跳过 %n 篇已有的</source>
+        <translation><numerusform>, skipped %n already there</numerusform><numerusform>, skipped %n already there</numerusform></translation>
+    </message>
+    <message numerus="yes">
+        <source>, 新建 %n 个分类</source>
+        <translation><numerusform>, created %n category</numerusform><numerusform>, created %n categories</numerusform></translation>
+    </message>
+    <message>
+        <source>已取消导入</source>
+        <translation>Import cancelled</translation>
+    </message>
+    <message>
+        <source>导入失败: %1</source>
+        <translation>Import failed: %1</translation>
+    </message>
+</context>
+<context>
     <name>FeedbackWidget</name>
     <message>
         <source>反馈与帮助</source>
@@ -1152,6 +1211,65 @@ Tavelle has not changed it. You can move it aside (the file is kept) and start a
     <message>
         <source>意见反馈</source>
         <translation>Feedback</translation>
+    </message>
+</context>
+<context>
+    <name>ImportService</name>
+    <message>
+        <source>已有导入在进行</source>
+        <translation>An import is already running</translation>
+    </message>
+    <message>
+        <source>无法创建工作文件夹 %1</source>
+        <translation>Cannot create the working folder %1</translation>
+    </message>
+    <message>
+        <source>解压</source>
+        <translation>Unpacking</translation>
+    </message>
+    <message>
+        <source>读取</source>
+        <translation>Reading</translation>
+    </message>
+    <message>
+        <source>复制图片</source>
+        <translation>Copying pictures</translation>
+    </message>
+    <message>
+        <source>写入</source>
+        <translation>Writing</translation>
+    </message>
+    <message>
+        <source>找不到 %1</source>
+        <translation>%1 does not exist</translation>
+    </message>
+    <message>
+        <source>无法读取 %1</source>
+        <translation>Cannot read %1</translation>
+    </message>
+    <message>
+        <source>不是有效的 zip 压缩包</source>
+        <translation>not a valid zip archive</translation>
+    </message>
+    <message>
+        <source>无法识别的格式 (支持 Day One、jrnl、RedNotebook、Markdown 文件夹和 SwashbucklerDiary 的导出)</source>
+        <translation>unknown format (Day One, jrnl, RedNotebook, Markdown folders and SwashbucklerDiary exports are supported)</translation>
+    </message>
+    <message>
+        <source>jrnl 的导出应是一个 .json 文件</source>
+        <translation>a jrnl export is one .json file</translation>
+    </message>
+    <message>
+        <source>RedNotebook 的数据应是一个文件夹</source>
+        <translation>RedNotebook data is a folder</translation>
+    </message>
+    <message>
+        <source>已导入 %1 篇日记, 但 %2 张图片无法放入图片文件夹</source>
+        <translation>Imported %1 entries, but %2 pictures could not be put into the picture folder</translation>
+    </message>
+    <message>
+        <source>无法导入 %1: %2</source>
+        <translation>Cannot import %1: %2</translation>
     </message>
 </context>
 <context>
@@ -1522,6 +1640,17 @@ Tavelle has not changed it. You can move it aside (the file is kept) and start a
     </message>
 </context>
 <context>
+    <name>PictureStage</name>
+    <message>
+        <source>无法读取图片 %1: %2</source>
+        <translation>Cannot read the picture %1: %2</translation>
+    </message>
+    <message>
+        <source>无法复制图片 %1</source>
+        <translation>Cannot copy the picture %1</translation>
+    </message>
+</context>
+<context>
     <name>RestoreInterceptor</name>
     <message>
         <source>正在恢复</source>
@@ -1731,6 +1860,149 @@ Tavelle has not changed it. You can move it aside (the file is kept) and start a
     <message>
         <source>隐私</source>
         <translation>Privacy</translation>
+    </message>
+</context>
+<context>
+    <name>SourceFiles</name>
+    <message>
+        <source>%1 应为对象</source>
+        <translation>%1 should be an object</translation>
+    </message>
+    <message>
+        <source>%1.creationDate 缺少或不是有效的时间: “%2”</source>
+        <translation>%1.creationDate is missing or not a valid time: "%2"</translation>
+    </message>
+    <message>
+        <source>不是 Day One 导出: 缺少 Journal.json</source>
+        <translation>not a Day One export: Journal.json is missing</translation>
+    </message>
+    <message>
+        <source>不是 Day One 导出: 顶层应为对象</source>
+        <translation>not a Day One export: the top level should be an object</translation>
+    </message>
+    <message>
+        <source>不是 Day One 导出: 缺少 entries</source>
+        <translation>not a Day One export: entries is missing</translation>
+    </message>
+    <message>
+        <source>不是 jrnl 导出: 顶层应为对象</source>
+        <translation>not a jrnl export: the top level should be an object</translation>
+    </message>
+    <message>
+        <source>不是 jrnl 导出: 缺少 entries</source>
+        <translation>not a jrnl export: entries is missing</translation>
+    </message>
+    <message>
+        <source>%1.date 缺少或不是有效的日期: “%2”</source>
+        <translation>%1.date is missing or not a valid date: "%2"</translation>
+    </message>
+    <message>
+        <source>%1.time 不是有效的时刻: “%2”</source>
+        <translation>%1.time is not a valid time of day: "%2"</translation>
+    </message>
+    <message>
+        <source>date 不是有效的时间: “%1”</source>
+        <translation>date is not a valid time: "%1"</translation>
+    </message>
+    <message>
+        <source>文件夹里没有 Markdown 文件 (.md)</source>
+        <translation>the folder holds no Markdown files (.md)</translation>
+    </message>
+    <message>
+        <source>不是 RedNotebook 数据文件夹: 没有 YYYY-MM.txt 月份文件</source>
+        <translation>not a RedNotebook data folder: no YYYY-MM.txt month files</translation>
+    </message>
+    <message>
+        <source>不是有效的 YAML (第 %1 行): %2</source>
+        <translation>not valid YAML (line %1): %2</translation>
+    </message>
+    <message>
+        <source>应为“日: {text: …}”的列表</source>
+        <translation>should be a list of "day: {text: …}"</translation>
+    </message>
+    <message>
+        <source>“%1” 不是这个月的日期</source>
+        <translation>"%1" is not a day of this month</translation>
+    </message>
+    <message>
+        <source>%1 日的内容应为对象</source>
+        <translation>day %1 should be an object</translation>
+    </message>
+    <message>
+        <source>%1 日的 text 应为文字</source>
+        <translation>the text of day %1 should be text</translation>
+    </message>
+    <message>
+        <source>文字</source>
+        <translation>text</translation>
+    </message>
+    <message>
+        <source>真假值</source>
+        <translation>true or false</translation>
+    </message>
+    <message>
+        <source>列表</source>
+        <translation>a list</translation>
+    </message>
+    <message>
+        <source>对象</source>
+        <translation>an object</translation>
+    </message>
+    <message>
+        <source>数字</source>
+        <translation>a number</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>无法读取 (%1)</source>
+        <translation>cannot be read (%1)</translation>
+    </message>
+    <message>
+        <source>文件太大</source>
+        <translation>the file is too large</translation>
+    </message>
+    <message>
+        <source>不是 UTF-8 文本</source>
+        <translation>not UTF-8 text</translation>
+    </message>
+    <message>
+        <source>不是有效的 JSON (第 %1 字节)</source>
+        <translation>not valid JSON (byte %1)</translation>
+    </message>
+    <message>
+        <source>%1 应为文字, 却是%2</source>
+        <translation>%1 should be text, but is %2</translation>
+    </message>
+    <message>
+        <source>%1 应为真假值, 却是%2</source>
+        <translation>%1 should be true or false, but is %2</translation>
+    </message>
+    <message>
+        <source>%1 应为数字, 却是%2</source>
+        <translation>%1 should be a number, but is %2</translation>
+    </message>
+    <message>
+        <source>%1 应为列表, 却是%2</source>
+        <translation>%1 should be a list, but is %2</translation>
+    </message>
+    <message>
+        <source>%1 应为对象, 却是%2</source>
+        <translation>%1 should be an object, but is %2</translation>
+    </message>
+    <message>
+        <source>日记</source>
+        <translation>the entry</translation>
+    </message>
+    <message>
+        <source>%1CreateTime 缺少或不是有效的时间: “%2”</source>
+        <translation>%1CreateTime is missing or not a valid time: "%2"</translation>
+    </message>
+    <message>
+        <source>不是 SwashbucklerDiary 导出: 没有 JSON 文件</source>
+        <translation>not a SwashbucklerDiary export: no JSON files</translation>
     </message>
 </context>
 <context>

@@ -5,8 +5,9 @@
 
 // The description of one card of the cloud page.
 struct CloudInfo {
-    // Encryption heads the encryption card, which is no backup cell (not in cards()).
-    enum Type { Local = 1, WebDav = 2, Encryption = 3 };
+    // Encryption and Exchange head the encryption card and the import and export card, which are
+    // no backup cells (not in cards()).
+    enum Type { Local = 1, WebDav = 2, Encryption = 3, Exchange = 4 };
     int type = Local;
     QString title;
     QString iconPath;

@@ -6,6 +6,7 @@
 #include "cli_platform.h"
 #include "cli_session.h"
 #include "encryption_command.h"
+#include "import_command.h"
 #include "passphrase_input.h"
 #include "sync_command.h"
 #include "webdav_commands.h"
@@ -28,6 +29,8 @@ int dispatch(const CliArgs &args, CliSession &session)
         return runWebDavCommand(args, session);
     if (args.command == QLatin1String("sync"))
         return runSyncCommand(args, session);
+    if (args.command == QLatin1String("import"))
+        return runImportCommand(args, session);
     return runBackupCommand(args, session);
 }
 

@@ -1,6 +1,7 @@
 #include "widget/cloud/chain_progress_row.h"
 
 #include "cloud/backup_service.h"
+#include "exchange/import/import_service.h"
 #include "gui/theme/theme_colors.h"
 #include "sync/sync_service.h"
 #include "widget/category/elided_label.h"
@@ -13,7 +14,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-ChainProgressRow::ChainProgressRow(BackupService *service, QWidget *parent) : QWidget(parent)
+ChainProgressRow::ChainProgressRow(BackupService *service, QWidget *parent) : ChainProgressRow(parent)
+{
+    watch(service, true);
+}
+
+ChainProgressRow::ChainProgressRow(QWidget *parent) : QWidget(parent)
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -53,10 +59,12 @@ ChainProgressRow::ChainProgressRow(BackupService *service, QWidget *parent) : QW
             if (job.running())
                 job.cancel();
     });
-    watch(service, true);
+    setVisible(false);
 }
 
 void ChainProgressRow::follow(SyncService *sync) { watch(sync, false); }
+
+void ChainProgressRow::follow(ImportService *import) { watch(import, false); }
 
 template<typename Service>
 void ChainProgressRow::watch(Service *service, bool inBytes)

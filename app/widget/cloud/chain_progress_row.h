@@ -5,6 +5,7 @@
 #include <vector>
 
 class BackupService;
+class ImportService;
 class SyncService;
 class QLabel;
 class QProgressBar;
@@ -16,9 +17,13 @@ class ChainProgressRow : public QWidget {
     Q_OBJECT
 public:
     ChainProgressRow(BackupService *service, QWidget *parent = nullptr);
+    // Follows nothing until told (a card without backups).
+    explicit ChainProgressRow(QWidget *parent);
     // Shows the runs of `sync` too ("发送 3 / 10": a sync counts notes and pictures); "取消" stops
     // whichever runs.
     void follow(SyncService *sync);
+    // Shows an import's runs ("读取 12 / 40": it counts entries and pictures).
+    void follow(ImportService *import);
 
     QString stepText() const;
     QProgressBar *bar() const { return m_bar; }

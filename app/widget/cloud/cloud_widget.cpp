@@ -6,6 +6,7 @@
 #include "widget/cloud/cloud_item_route_widget.h"
 #include "widget/cloud/cloud_webdav_item_widget.h"
 #include "widget/cloud/encryption_card.h"
+#include "widget/cloud/exchange_card.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -62,6 +63,10 @@ CloudWidget::CloudWidget(QWidget *parent) : QWidget(parent)
     m_encryption = new EncryptionCard(&AppProviders::of(this)->encryption(), encryptionCell);
     encryptionLayout->addWidget(m_encryption);
     m_gridCells.append(encryptionCell);
+    auto *exchangeCell = new QWidget(m_grid);
+    (new QVBoxLayout(exchangeCell))->setContentsMargins(2, 2, 2, 2);
+    exchangeCell->layout()->addWidget(m_exchange = new ExchangeCard(exchangeCell));
+    m_gridCells.append(exchangeCell);
     // Resizes of the grid, and size changes of the cards inside it (they post a layout request
     // to the grid, which has no layout of its own).
     m_grid->installEventFilter(this);
