@@ -103,7 +103,7 @@ private slots:
     void badInputIsToldInWords()
     {
         const QString bad = work->path() + "/broken.json";
-        writeFile(bad, R"({"tags":{},"entries":[{"title":"t","body":"b","date":"someday"}]})");
+        writeFile(bad, "{\"tags\":{},\"entries\":[{\"title\":\"t\",\"body\":\"b\",\"date\":\"someday\"}]}");
         platform->scriptedFiles = {{bad}};
         card()->importFileAction()->trigger();
         QTRY_VERIFY(message().startsWith(QStringLiteral("导入失败: 无法导入 broken.json: ")));
@@ -115,10 +115,12 @@ private slots:
     void cancelFromTheProgressRow()
     {
         // Enough entries that the import is still running when "取消" is pressed.
-        QByteArray json = R"({"tags":{},"entries":[)";
+        QByteArray json = "{\"tags\":{},\"entries\":[";
         for (int i = 0; i < 20000; ++i)
-            json += (i ? "," : "") + QByteArray(R"({"title":"t)") + QByteArray::number(i)
-                    + R"(","body":"b","date":"2024-01-01","time":"10:00"})";
+            json += QStringLiteral("%1{\"title\":\"t%2\",\"body\":\"b\",\"date\":\"2024-01-01\",\"time\":\"10:00\"}")
+                        .arg(i ? QStringLiteral(",") : QString())
+                        .arg(i)
+                        .toUtf8();
         json += "]}";
         const QString big = work->path() + "/big.json";
         writeFile(big, json);

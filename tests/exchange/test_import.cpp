@@ -141,6 +141,8 @@ private slots:
 
     void dayOneZip()
     {
+        // As an open list holds the store.
+        awaitFuture(AppDB::instance().noteDao().loadStore());
         QSignalSpy inserted(&AppDB::instance().noteChanges(), &NoteChanges::inserted);
         const ImportResult r = import(zipOf("dayone"));
         QCOMPARE(r.format, ImportFormat::DayOne);
