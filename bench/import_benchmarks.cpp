@@ -110,8 +110,10 @@ void importRestoreDataJson(benchmark::State &state)
 
 void registerImportBenchmarks()
 {
-    for (const auto &[name, fn] : {std::pair{"import_dayone/ours", importOurs},
-                                   std::pair{"import_dayone/restore_data_json", importRestoreDataJson}})
+    using Fn = void (*)(benchmark::State &);
+    const std::pair<const char *, Fn> entries[] = {{"import_dayone/ours", importOurs},
+                                                   {"import_dayone/restore_data_json", importRestoreDataJson}};
+    for (const auto &[name, fn] : entries)
         benchmark::RegisterBenchmark(name, fn)
             ->Arg(kNotes)
             ->Unit(benchmark::kMillisecond)
