@@ -45,7 +45,9 @@ struct ImportService::State {
             lastStep = step;
             sinceShown.start();
         }
-        QMetaObject::invokeMethod(owner, [o = owner, step, done, total] {
+        // Posted through the application, which outlives the service; the service is looked at
+        // only on its own thread.
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [o = owner, step, done, total] {
             if (o)
                 emit o->progressChanged(step, done, total);
         }, Qt::QueuedConnection);
