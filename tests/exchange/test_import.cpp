@@ -20,9 +20,12 @@
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
+#include <QtConcurrent>
 
 namespace {
 
@@ -360,8 +363,18 @@ private slots:
         const DiarySnapshot before = DiarySnapshot::take(assets());
         ImportService service;
         QSignalSpy running(&service, &ImportService::runningChanged);
+        // Hold every pool thread so the import cannot start, let alone finish, before the cancel.
+        QThreadPool *pool = QThreadPool::globalInstance();
+        const int held = pool->maxThreadCount();
+        QSemaphore gate;
+        QList<QFuture<void>> holders;
+        for (int i = 0; i < held; ++i)
+            holders << QtConcurrent::run(pool, [&gate] { gate.acquire(); });
         QFuture<ImportResult> f = service.importFrom(zipOf("swashbuckler"));
         service.cancel();
+        gate.release(held);
+        for (QFuture<void> &h : holders)
+            h.waitForFinished();
         QVERIFY_THROWS_EXCEPTION(AppError, awaitFuture(f));
         QVERIFY(service.lastRunCancelled());
         QCOMPARE(running.size(), 2);
