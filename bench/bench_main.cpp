@@ -1,6 +1,7 @@
 // tavelle_bench: the app's note operations against baselines at 10k and 100k notes.
 // Diagnostic lines go to stderr so the report on stdout stays readable.
 #include "backup_benchmarks.h"
+#include "calendar_benchmarks.h"
 #include "cli_benchmarks.h"
 #include "editor_benchmarks.h"
 #include "import_benchmarks.h"
@@ -47,6 +48,7 @@ int main(int argc, char **argv)
 
     registerNoteBenchmarks();
     registerStatisticsBenchmarks();
+    registerCalendarBenchmarks();
     registerCliBenchmarks();
     registerEditorBenchmarks();
     registerStartupBenchmarks();

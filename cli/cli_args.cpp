@@ -21,7 +21,8 @@ const QList<CommandSpec> &commands()
          "add needs exactly one CONTENT (quote it)"},
         {"edit", {"title", "time", "category", "mood", "weather", "location"}, {}, 1, 2,
          "edit needs a note ID and at most one CONTENT (quote it)"},
-        {"list", {"category"}, {"trash"}, 0, 0, "list takes no words"},
+        // The one word is the date of --on-this-day.
+        {"list", {"category", "day"}, {"trash", "on-this-day"}, 0, 1, "list takes no words but the DATE of --on-this-day"},
         {"search", {"year", "month"}, {}, 1, 1, "search needs exactly one KEYWORDS (quote it; \"\" matches all)"},
         {"trash", {}, {}, 1, 1, "trash needs exactly one note ID"},
         {"untrash", {}, {}, 1, 1, "untrash needs exactly one note ID"},

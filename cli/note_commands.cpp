@@ -10,10 +10,13 @@
 #include "dao/app_db.h"
 #include "dao/database/db_worker.h"
 #include "dao/database/note_store.h"
+#include "dao/note_calendar.h"
 #include "dao/note_dao.h"
 #include "utils/app_error.h"
+#include "platform/clock.h"
 #include "utils/await.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QStringDecoder>
 #include <cstdio>
@@ -136,11 +139,52 @@ Action edit(const CliArgs &args)
     };
 }
 
+// A local date written YYYY-MM-DD, within the years notes may have.
+QDate parseDate(const QString &text, const QString &what)
+{
+    const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    if (!date.isValid() || date.year() < 1900)
+        throw UsageError(QStringLiteral("%1 must be a date YYYY-MM-DD within the years 1900 to 9999, got '%2'").arg(what, text));
+    return date;
+}
+
+// The live notes whose time lies in one of the windows, newest first.
+void streamWindows(CliSession &session, const QList<NoteCalendar::Window> &windows)
+{
+    QStringList ranges;
+    QVariantList binds;
+    for (const NoteCalendar::Window &w : windows) {
+        ranges << QStringLiteral("(time >= ? AND time < ?)");
+        binds << w.start << w.end;
+    }
+    const QString where = ranges.isEmpty() ? QStringLiteral("0")
+                                           : QStringLiteral("isRemove = 0 AND (%1)").arg(ranges.join(QStringLiteral(" OR ")));
+    // One range walks the index on `time`; the years' ranges are the planner's to join.
+    stream(session, where, kNewestFirst, binds, windows.size() == 1);
+}
+
 Action list(const CliArgs &args)
 {
     const auto category = args.value("category");
-    if (category && args.flag("trash"))
-        throw UsageError("list takes either --trash or --category, not both");
+    const auto day = args.value("day");
+    const bool onThisDay = args.flag("on-this-day");
+    if (int(bool(category)) + int(args.flag("trash")) + int(bool(day)) + int(onThisDay) > 1)
+        throw UsageError("list takes only one of --trash, --category, --day and --on-this-day");
+    if (!args.words.isEmpty() && !onThisDay)
+        throw UsageError("list takes no words but the DATE of --on-this-day");
+    if (day) {
+        const QDate date = parseDate(*day, "--day");
+        return [date](CliSession &session) { streamWindows(session, {NoteCalendar::dayWindow(date)}); };
+    }
+    if (onThisDay) {
+        const std::optional<QDate> date =
+            args.words.isEmpty() ? std::nullopt : std::optional(parseDate(args.words.at(0), "DATE"));
+        return [date](CliSession &session) {
+            const QDate asked = date.value_or(QDateTime::fromMSecsSinceEpoch(nowMs(), Qt::LocalTime).date());
+            // Back to the first year a note may have.
+            streamWindows(session, NoteCalendar::onThisDayWindows(asked, 1900));
+        };
+    }
     if (args.flag("trash"))
         return [](CliSession &session) { stream(session, QStringLiteral("isRemove = 1"), kTableOrder); };
     if (category) {

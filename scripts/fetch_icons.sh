@@ -54,6 +54,7 @@ nav ic_category category
 nav ic_statistics chart-bar
 nav ic_cloud cloud
 nav ic_trash trash
+nav ic_calendar calendar
 tabler ic_login_setting outline settings "$GREY"
 tabler ic_earn outline message-2 "$GREY"
 tabler ic_enter outline login "$WHITE"          # sits on the coloured sign-in button
@@ -61,6 +62,8 @@ tabler ic_sign_in outline user-circle "$GREY"
 
 # Shared controls, title bars, editor
 tabler ic_arrow_down outline chevron-down "$GREY"
+tabler ic_arrow_left outline chevron-left "$GREY"
+tabler ic_arrow_right outline chevron-right "$GREY"
 tabler ic_about_tips outline info-circle "$GREY"
 tabler ic_search outline search "$GREY"
 tabler ic_home_left_search outline search "$GREY"

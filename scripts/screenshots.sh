@@ -4,7 +4,7 @@
 # Usage: scripts/screenshots.sh BUILD_DIR OUT_DIR   (needs xvfb-run, xdotool, imagemagick, dbus)
 set -euo pipefail
 build=$(cd "$1" && pwd); out=$(mkdir -p "$2" && cd "$2" && pwd)
-pages=(timeline categories statistics cloud trash settings feedback)
+pages=(timeline categories statistics cloud trash settings feedback calendar) # in the order of Ctrl+1 … Ctrl+8
 
 shoot() { # language look
   local lang=$1 look=$2 home
@@ -21,6 +21,19 @@ shoot() { # language look
     "${cli[@]}" add --title "河边散步" --mood MOOD_HAPPY --weather 1 --location "滨江公园" \
       $'今年的春天来得早。\n\n> 河水因为融雪而喧闹。\n\n- [x] 散步\n- [ ] 给妈妈打电话\n\n`代码` 和一个[链接](https://example.org)' >/dev/null
     "${cli[@]}" add --title "下雨的周日" --mood MOOD_GLOOMY --weather 4 $'在家读书。\n\n| 书 | 页数 |\n|---|---|\n| 沙丘 | 120 |' >/dev/null
+  fi
+  # Earlier days for the calendar's marks, and this day a year ago for "那年今日".
+  ms() { echo $(( $(date -d "$1" +%s) * 1000 )); }
+  if [ "$lang" = en ]; then
+    "${cli[@]}" add --time "$(ms '1 year ago')" --title "First day at the new desk" --mood MOOD_HAPPY "New job, new desk." >/dev/null
+    "${cli[@]}" add --time "$(ms '2 days ago 20:00')" --title "Late train" --mood MOOD_ANGRY "Forty minutes late again." >/dev/null
+    "${cli[@]}" add --time "$(ms '5 days ago 21:00')" --title "Quiet evening" --mood MOOD_SAD "Missed the concert." >/dev/null
+    "${cli[@]}" add --time "$(ms '5 days ago 08:00')" --title "Morning run" --mood MOOD_HAPPY "5 km by the river." >/dev/null
+  else
+    "${cli[@]}" add --time "$(ms '1 year ago')" --title "新工位的第一天" --mood MOOD_HAPPY "新工作,新工位。" >/dev/null
+    "${cli[@]}" add --time "$(ms '2 days ago 20:00')" --title "晚点的火车" --mood MOOD_ANGRY "又晚了四十分钟。" >/dev/null
+    "${cli[@]}" add --time "$(ms '5 days ago 21:00')" --title "安静的晚上" --mood MOOD_SAD "错过了音乐会。" >/dev/null
+    "${cli[@]}" add --time "$(ms '5 days ago 08:00')" --title "晨跑" --mood MOOD_HAPPY "沿河跑了五公里。" >/dev/null
   fi
   HOME="$home" dbus-run-session -- xvfb-run -a -s '-screen 0 1500x900x24' bash -c '
     set -e

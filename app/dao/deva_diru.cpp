@@ -239,6 +239,8 @@ QString DevaDiru::getAppearance() { return setting(Key::Appearance).toText().val
 void DevaDiru::putAppearance(const QString &code) { putSetting(Key::Appearance, BoxValue::text(code)); }
 bool DevaDiru::getLaunchReport() { return *setting(Key::LaunchReport).toBool(); }
 void DevaDiru::putLaunchReport(bool enabled) { putSetting(Key::LaunchReport, BoxValue::boolean(enabled)); }
+bool DevaDiru::getOnThisDay() { return *setting(Key::OnThisDay).toBool(); }
+void DevaDiru::putOnThisDay(bool shown) { putSetting(Key::OnThisDay, BoxValue::boolean(shown)); }
 
 QString DevaDiru::getBackupFolder() { return setting(Key::BackupFolder).toText().value_or(QString()); }
 void DevaDiru::putBackupFolder(const QString &folder) { putSetting(Key::BackupFolder, BoxValue::text(folder)); }

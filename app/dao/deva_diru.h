@@ -75,6 +75,9 @@ public:
     // "system", "light" or "dark".
     QString getAppearance();
     void putAppearance(const QString &code);
+    // Whether the timeline and the calendar show "那年今日".
+    bool getOnThisDay();
+    void putOnThisDay(bool shown);
     // Empty while none was stored.
     QString getBackupFolder();
     void putBackupFolder(const QString &folder);

@@ -108,3 +108,24 @@ QFuture<NoteRefList> NoteDao::searchFound(const NoteSearch &search, std::optiona
 {
     return fromStore([search, categoryId](const NoteStore &store) { return NoteRefList(store.search(search, categoryId)); });
 }
+
+QFuture<NoteRefList> NoteDao::getInWindow(NoteCalendar::Window window)
+{
+    return fromStore([window](const NoteStore &store) {
+        return NoteRefList(NoteCalendar::inWindow(store.newestFirst(), window));
+    });
+}
+
+QFuture<NoteRefList> NoteDao::getDay(const QDate &day) { return getInWindow(NoteCalendar::dayWindow(day)); }
+
+QFuture<MonthMarks> NoteDao::getMonthMarks(int year, int month)
+{
+    return fromStore([year, month](const NoteStore &store) {
+        return NoteCalendar::monthMarks(store.newestFirst(), year, month);
+    });
+}
+
+QFuture<NoteRefList> NoteDao::getOnThisDay(const QDate &day)
+{
+    return fromStore([day](const NoteStore &store) { return NoteRefList(NoteCalendar::onThisDay(store.newestFirst(), day)); });
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dao/database/note_repository_impl.h"
+#include "dao/note_calendar.h"
 #include "dao/note_statistics.h"
 #include "model/note_ref_list.h"
 
@@ -52,6 +53,15 @@ public:
     QFuture<NoteRefList> searchCategory(qint64 categoryId, const QString &keywords, std::optional<int> year = {},
                                         std::optional<int> month = {});
     QFuture<NoteRefList> searchFound(const NoteSearch &search, std::optional<qint64> categoryId = {});
+
+    // The calendar's questions (dao/note_calendar.h), from the store's newest-first list.
+    // Live notes whose time lies in the window, newest first.
+    QFuture<NoteRefList> getInWindow(NoteCalendar::Window window);
+    QFuture<NoteRefList> getDay(const QDate &day);
+    // A day outside any month answers no days.
+    QFuture<MonthMarks> getMonthMarks(int year, int month);
+    // The live notes written on `day` in earlier years, newest first.
+    QFuture<NoteRefList> getOnThisDay(const QDate &day);
 
     // Writing statistics (note_dao_statistics.cpp). Live notes only; lengths in UTF-16 code units;
     // every window is half-open and measured in local days from the clock's today.

@@ -17,6 +17,14 @@ NoteQuery NoteQuery::found(NoteSearch search, std::optional<qint64> categoryId)
     return q;
 }
 
+NoteQuery NoteQuery::day(const QDate &day)
+{
+    NoteQuery q(Kind::Day);
+    q.m_date = day;
+    q.m_window = NoteCalendar::dayWindow(day);
+    return q;
+}
+
 bool NoteQuery::matches(const Note &note) const
 {
     switch (m_kind) {
@@ -28,13 +36,15 @@ bool NoteQuery::matches(const Note &note) const
         return note.isRemove == 1;
     case Kind::Search:
         return (!m_categoryId || note.categoryId == *m_categoryId) && m_search->matches(note);
+    case Kind::Day:
+        return note.isRemove == 0 && note.time >= m_window.start && note.time < m_window.end;
     }
     return false;
 }
 
 bool NoteQuery::before(const Note &a, const Note &b) const
 {
-    if (m_kind == Kind::All || m_kind == Kind::Category)
+    if (m_kind == Kind::All || m_kind == Kind::Category || m_kind == Kind::Day)
         return a.time != b.time ? a.time > b.time : a.id > b.id;
     return a.id < b.id;
 }
@@ -50,6 +60,8 @@ QFuture<NoteRefList> NoteQuery::fetch(NoteDao &dao) const
         return dao.getTrash();
     case Kind::Search:
         return dao.searchFound(*m_search, m_categoryId);
+    case Kind::Day:
+        return dao.getInWindow(m_window);
     }
     return {};
 }

@@ -61,6 +61,8 @@ const std::vector<Setting> &table()
          oneOf<kLanguages, 3>, true, "system, zh or en: the app's language (system: English for an English locale)"},
         {Key::Appearance, "appearance", Type::Text, BoxValue::text(QStringLiteral("system")), 0, 0,
          oneOf<kAppearances, 3>, true, "system, light or dark: the app's colours (system follows the desktop)"},
+        {Key::OnThisDay, "on_this_day", Type::Bool, BoxValue::boolean(true), 0, 0, nullptr, true,
+         "true/false: show the notes of this day in earlier years"},
     };
     return settings;
 }

@@ -11,7 +11,7 @@
 // this one table, so a key, its default and its check live in one place.
 namespace SettingsSchema {
 
-enum class Key { DeviceId, Expand, First, DayGoal, LaunchReport, BackupFolder, AutoSync, Language, Appearance };
+enum class Key { DeviceId, Expand, First, DayGoal, LaunchReport, BackupFolder, AutoSync, Language, Appearance, OnThisDay };
 enum class Type { Integer, Bool, Text };
 
 struct Setting {

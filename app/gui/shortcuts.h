@@ -5,7 +5,7 @@
 
 // The app's keyboard shortcuts in one place, so each control's tool tip names the key that
 // works. Qt's standard sequences where one exists (they follow the desktop's conventions).
-// The pages' Ctrl+1 … Ctrl+7 live in the home page's table (widget/home/home_pages.*).
+// The pages' Ctrl+1 … Ctrl+8 live in the home page's table (widget/home/home_pages.*).
 namespace Shortcuts {
 QKeySequence newNote();        // Ctrl+N
 QKeySequence search();         // Ctrl+F; Esc leaves the search

@@ -3,6 +3,7 @@
 #include "model/note.h"
 #include "model/note_ref_list.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <memory>
@@ -14,11 +15,12 @@ using NotePtr = std::shared_ptr<Note>;
 
 // The header record of one note list.
 struct NoteTitleInfo {
-    enum ListType { All = 100, Search = 200, Trash = 300, OneCategory = 400 };
+    enum ListType { All = 100, Search = 200, Trash = 300, OneCategory = 400, Day = 500 };
 
     std::optional<qint64> categoryId; // set for a category list only
     QString title;
     int listType = All;
+    QDate day; // set for a day's list only (local time)
 };
 
 // What a host hands to a note list: the header, shared so the host sees the list's search mode.

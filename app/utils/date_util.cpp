@@ -20,3 +20,5 @@ qint64 DateUtil::nextMonthStart(int year, int month)
     const QDate next = QDate(year, month, 1).addMonths(1);
     return QDateTime(next, QTime(0, 0), Qt::LocalTime).toMSecsSinceEpoch();
 }
+
+qint64 DateUtil::dayStart(const QDate &day) { return day.startOfDay(Qt::LocalTime).toMSecsSinceEpoch(); }

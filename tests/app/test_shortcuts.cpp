@@ -87,6 +87,7 @@ private slots:
         QTest::newRow("trash") << 5 << Page::Trash;
         QTest::newRow("settings") << 6 << Page::Settings;
         QTest::newRow("feedback") << 7 << Page::Feedback;
+        QTest::newRow("calendar") << 8 << Page::Calendar;
     }
     void ctrlDigitsSwitchPagesInPanelOrder()
     {

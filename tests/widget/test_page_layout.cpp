@@ -198,16 +198,17 @@ private slots:
         for (QToolButton *entry : panel->findChildren<QToolButton *>())
             if (entry->property("page").isValid())
                 entries.append({entry->mapTo(panel, QPoint(0, 0)), entry->property("page").value<HomePage::Page>()});
-        QCOMPARE(entries.size(), 7);
+        QCOMPARE(entries.size(), 8);
         // Reading order: top to bottom, left to right within a row.
         std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
             return qAbs(a.at.y() - b.at.y()) > 8 ? a.at.y() < b.at.y() : a.at.x() < b.at.x();
         });
-        // Ctrl+1…7 follow the wide panel's reading order; the narrow panel's column has feedback
-        // (Ctrl+7) above settings (Ctrl+6).
-        QList<int> keys = {1, 2, 3, 4, 5, 6, 7};
+        // Ctrl+1…7 follow the wide panel's reading order, but for the calendar beside the timeline,
+        // which came later (Ctrl+8); the narrow panel's column has feedback (Ctrl+7) above settings
+        // (Ctrl+6).
+        QList<int> keys = {1, 8, 2, 3, 4, 5, 6, 7};
         if (!wide)
-            keys = {1, 2, 3, 4, 5, 7, 6};
+            keys = {1, 8, 2, 3, 4, 5, 7, 6};
         for (int i = 0; i < entries.size(); ++i)
             QCOMPARE(HomePages::find(entries.at(i).page)->shortcut,
                      QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_0 + keys.at(i))));

@@ -1,11 +1,14 @@
 #include "widget/home/home_pages.h"
 
+#include "widget/calendar/calendar_page.h"
 #include "widget/category/category_router_widget.h"
 #include "widget/cloud/cloud_widget.h"
+#include "widget/common/note_list/note_list_widget.h"
 #include "widget/feedback/feedback_widget.h"
 #include "widget/home_page.h"
 #include "widget/setting/setting_wrap_widget.h"
 #include "widget/statistics/statistics_widget.h"
+#include "widget/time_line/on_this_day_strip.h"
 #include "widget/time_line/timeline_widget.h"
 #include "widget/trash/trash_widget.h"
 
@@ -32,12 +35,37 @@ void letGoOfNotes(QWidget *page)
         timeline->showNote(std::make_shared<Note>(), false, true);
 }
 
-const std::array<Entry, 7> &table()
+// The all-notes page, with "那年今日" over its cards.
+QWidget *makeTimeline(QWidget *parent)
 {
-    static const std::array<Entry, 7> entries{{
+    auto *timeline = new TimelineWidget(HomePage::allNoteListWrap(), {}, parent);
+    auto *memories = new OnThisDayStrip(timeline->list());
+    timeline->list()->setHeader(memories);
+    QObject::connect(memories, &OnThisDayStrip::noteChosen, timeline, &TimelineWidget::openNote);
+    return timeline;
+}
+
+const std::array<Entry, 8> &table()
+{
+    static const std::array<Entry, 8> entries{{
         {Page::Timeline, QT_TRANSLATE_NOOP("HomePages", "时光轴"), "assets/images/ic_timeline.svg", Place::Item, QKeySequence(Qt::CTRL | Qt::Key_1),
-         [](QWidget *parent) -> QWidget * { return new TimelineWidget(HomePage::allNoteListWrap(), {}, parent); },
-         [](HomePage &home, QWidget *, bool) { home.loadOrRefresh(); }, letGoOfNotes},
+         makeTimeline,
+         [](HomePage &home, QWidget *page, bool) {
+             home.loadOrRefresh();
+             // The setting may have changed, or the day.
+             if (auto *memories = page->findChild<OnThisDayStrip *>())
+                 memories->refresh();
+         },
+         letGoOfNotes},
+        // Beside the timeline in the panel; its key comes after the others, so theirs stay as they were.
+        // Shown again, it keeps its month and day.
+        {Page::Calendar, QT_TRANSLATE_NOOP("HomePages", "日历"), "assets/images/ic_calendar.svg", Place::Item, QKeySequence(Qt::CTRL | Qt::Key_8),
+         make<CalendarPage>,
+         [](HomePage &, QWidget *page, bool wasShown) {
+             if (!wasShown)
+                 static_cast<CalendarPage *>(page)->refresh();
+         },
+         letGoOfNotes},
         {Page::Category, QT_TRANSLATE_NOOP("HomePages", "分类"), "assets/images/ic_category.svg", Place::Item, QKeySequence(Qt::CTRL | Qt::Key_2),
          make<CategoryRouterWidget>,
          [](HomePage &, QWidget *page, bool wasShown) {

@@ -14,7 +14,7 @@ namespace HomePages {
 Q_NAMESPACE
 
 // Values are the page indexes the page switch has always used (7 is no page).
-enum class Page { Timeline = 1, Category = 2, Cloud = 3, Trash = 4, Settings = 5, Feedback = 6, Statistics = 8 };
+enum class Page { Timeline = 1, Category = 2, Cloud = 3, Trash = 4, Settings = 5, Feedback = 6, Statistics = 8, Calendar = 9 };
 Q_ENUM_NS(Page)
 inline size_t qHash(Page page, size_t seed = 0) noexcept { return ::qHash(int(page), seed); }
 
@@ -36,7 +36,7 @@ struct Entry {
     void (*left)(QWidget *page);
 };
 
-// In panel order, which is also the order of Ctrl+1 … Ctrl+7.
+// In panel order. The keys are Ctrl+1 … Ctrl+7 in this order, but for the calendar (second, Ctrl+8).
 std::span<const Entry> all();
 // Null for a value that names no page.
 const Entry *find(Page page);

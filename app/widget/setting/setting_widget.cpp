@@ -81,6 +81,8 @@ SettingWidget::SettingWidget(std::function<void()> aboutCallback, QWidget *paren
     column->addSpacing(15);
     column->addWidget(buildSignOut());
     column->addSpacing(15);
+    column->addWidget(buildOnThisDay());
+    column->addSpacing(15);
     column->addWidget(buildLaunchReport());
     column->addStretch();
     refresh();
@@ -91,6 +93,12 @@ void SettingWidget::refresh()
     m_segments->button(SettingProvider::of(this)->getHomePanelExpand() == 0 ? 0 : 1)->setChecked(true);
     const QSignalBlocker quiet(m_launchReport); // showing the stored value stores nothing
     m_launchReport->setChecked(ReportUtil::isLaunchReportEnabled());
+    const QSignalBlocker quietToo(m_onThisDay);
+    try {
+        m_onThisDay->setChecked(DevaDiru::instance().getOnThisDay());
+    } catch (const std::exception &e) {
+        qCDebug(lcUi) << "settings unreadable:" << e.what();
+    }
     Language::Choice language = Language::installed();
     Appearance::Choice look = AppProviders::of(this)->appearance().choice();
     try {
@@ -228,4 +236,14 @@ QWidget *SettingWidget::buildLaunchReport()
         store([&] { ReportUtil::setLaunchReportEnabled(on); });
     });
     return row(tr("隐私"), {m_launchReport}, this);
+}
+
+QWidget *SettingWidget::buildOnThisDay()
+{
+    m_onThisDay = new QCheckBox(tr("在时光轴和日历中显示往年今天的日记"));
+    connect(m_onThisDay, &QCheckBox::toggled, this, [this](bool on) {
+        if (!store([&] { DevaDiru::instance().putOnThisDay(on); }))
+            refresh();
+    });
+    return row(tr("那年今日"), {m_onThisDay}, this);
 }

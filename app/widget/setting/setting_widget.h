@@ -8,7 +8,7 @@ class QButtonGroup;
 class QCheckBox;
 
 // The settings list: the way to the About page, the panel style, the language, the look, signing
-// out and the launch statistics switch.
+// out, "那年今日" and the launch statistics switch.
 class SettingWidget : public QWidget {
     Q_OBJECT
 public:
@@ -24,6 +24,7 @@ public:
     QAbstractButton *aboutButton() const { return m_about; }
     QAbstractButton *signOutButton() const { return m_signOut; }
     QCheckBox *launchReportSwitch() const { return m_launchReport; }
+    QCheckBox *onThisDaySwitch() const { return m_onThisDay; }
     // Shows the values stored now (the page is kept between showings).
     void refresh();
 
@@ -38,6 +39,7 @@ private:
     bool store(const std::function<void()> &write);
     QWidget *buildSignOut();
     QWidget *buildLaunchReport();
+    QWidget *buildOnThisDay();
 
     std::function<void()> m_aboutCallback;
     QAbstractButton *m_about = nullptr;
@@ -47,4 +49,5 @@ private:
     QWidget *m_restartNote = nullptr;
     QAbstractButton *m_signOut = nullptr;
     QCheckBox *m_launchReport = nullptr;
+    QCheckBox *m_onThisDay = nullptr;
 };

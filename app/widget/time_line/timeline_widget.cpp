@@ -9,6 +9,7 @@
 #include "widget/common/note_list/note_list_widget.h"
 
 #include <QHBoxLayout>
+#include <QListView>
 #include <QLineEdit>
 
 TimelineWidget::TimelineWidget(NoteListWrap wrap, std::function<void()> backToGrid, QWidget *parent)
@@ -90,6 +91,17 @@ void TimelineWidget::onItemSelected(const NoteRef &note)
     // The id only: a log never carries what the user wrote.
     qCDebug(lcUi).noquote() << QStringLiteral("main = %1").arg(note->id);
     showNote(note);
+}
+
+void TimelineWidget::openNote(const NoteRef &note)
+{
+    const int row = m_list->model()->rowOfId(note->id);
+    if (row < 0) {
+        showNote(note);
+        return;
+    }
+    m_list->openCard(row);
+    m_list->view()->scrollTo(m_list->model()->index(row), QAbstractItemView::PositionAtCenter);
 }
 
 void TimelineWidget::showNote(const NoteRef &note, bool hasRow, bool readOnly)

@@ -25,6 +25,8 @@ public slots:
     // the blank note shown while the diary has no live note: its first change stores it.
     // A read-only page shows the note without letting it change (trash, nothing to show).
     void showNote(const NoteRef &note, bool hasRow = true, bool readOnly = false);
+    // Opens a note picked elsewhere on the page ("那年今日"): its card when the list holds it.
+    void openNote(const NoteRef &note);
 
 private:
     void onItemSelected(const NoteRef &note);

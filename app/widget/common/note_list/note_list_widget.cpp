@@ -2,11 +2,13 @@
 
 #include "dao/app_db.h"
 #include "dao/category_dao.h"
+#include "dao/note_calendar.h"
 #include "dao/note_dao.h"
 #include "gui/app_image.h"
 #include "gui/theme/theme_colors.h"
 #include "gui/picture_cache.h"
 #include "gui/snake_util.h"
+#include "platform/clock.h"
 #include "utils/app_error.h"
 #include "utils/future_util.h"
 #include "utils/log.h"
@@ -119,9 +121,25 @@ NoteQuery NoteListWidget::baseQuery(const NoteTitleInfo &info)
         return NoteQuery::category(info.categoryId.value_or(-1));
     case NoteTitleInfo::Trash:
         return NoteQuery::trash();
+    case NoteTitleInfo::Day:
+        return NoteQuery::day(info.day);
     default:
         return NoteQuery::all();
     }
+}
+
+void NoteListWidget::reloadBase()
+{
+    m_model->setHighlight({});
+    m_model->setQuery(baseQuery(*m_wrap.titleInfo));
+    m_view->scrollToTop();
+    rebuild();
+}
+
+void NoteListWidget::setHeader(QWidget *header)
+{
+    header->setParent(this);
+    static_cast<QVBoxLayout *>(layout())->insertWidget(1, header);
 }
 
 int NoteListWidget::selectedPosition() const { return m_model->selected(); }
@@ -149,6 +167,9 @@ void NoteListWidget::actionCallback(const QVariant &data, int actionIndex)
         insertNote(note);
         break;
     }
+    case NoteAction::AddOnDay:
+        addNoteAt(NoteCalendar::newNoteTime(m_wrap.titleInfo->day, nowMs()));
+        break;
     case NoteAction::OpenSearch:
         m_wrap.titleInfo->listType = NoteTitleInfo::Search;
         rebuild();
@@ -210,6 +231,13 @@ void NoteListWidget::insertNote(const Note &note)
     rebuild();
     m_view->scrollToTop();
     emit noteAdded(note);
+}
+
+void NoteListWidget::addNoteAt(qint64 time)
+{
+    Note note;
+    note.time = time;
+    insertNote(note);
 }
 
 void NoteListWidget::dropNote(qint64 id)
@@ -431,6 +459,8 @@ void NoteListWidget::addFromShortcut()
         actionCallback(QString(), NoteAction::Add);
     else if (type == NoteTitleInfo::OneCategory)
         actionCallback(QString(), NoteAction::AddInCategory);
+    else if (type == NoteTitleInfo::Day)
+        actionCallback(QString(), NoteAction::AddOnDay);
 }
 
 void NoteListWidget::searchFromShortcut()

@@ -43,8 +43,14 @@ public:
 
     // The wrap's list as a query of the store.
     static NoteQuery baseQuery(const NoteTitleInfo &info);
+    // Reads the wrap's list again after the host changed what it names (another day).
+    void reloadBase();
+    // A widget between the title bar and the cards (the host keeps what it shows up to date).
+    void setHeader(QWidget *header);
 
     void insertNote(const Note &note);
+    // A new note at `time` (the day list's add, the calendar's double-click), as "+" adds one.
+    void addNoteAt(qint64 time);
     void search(const SearchInfo &info);
     void searchCategory(const SearchInfo &info);
     void cancelSearch();

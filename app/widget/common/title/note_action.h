@@ -12,6 +12,7 @@ enum Code : int {
     CancelSearch = 202,  // "取消" in the search title
     CleanAll = 301,      // trash title, "清空" confirmed
     AddInCategory = 402, // category title, add button
+    AddOnDay = 502,      // day title, add button: a note on that day
 };
 } // namespace NoteAction
 

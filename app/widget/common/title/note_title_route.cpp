@@ -2,6 +2,7 @@
 
 #include "utils/log.h"
 #include "widget/common/title/note_category_title.h"
+#include "widget/common/title/note_day_title.h"
 #include "widget/common/title/note_normal_title.h"
 #include "widget/common/title/note_search_title.h"
 #include "widget/common/title/note_trash_title.h"
@@ -21,7 +22,7 @@ void NoteTitleRoute::refresh()
 {
     const int type = m_titleInfo->listType;
     qCDebug(lcUi).noquote() << QStringLiteral("_NoteTitleRouteState ") + QString::number(type);
-    if (m_bar && type == m_shownType)
+    if (m_bar && type == m_shownType && m_titleInfo->title == m_shownTitle)
         return;
     QWidget *bar = refreshByIndex(type);
     if (m_bar) {
@@ -33,6 +34,7 @@ void NoteTitleRoute::refresh()
     layout()->addWidget(bar);
     m_bar = bar;
     m_shownType = type;
+    m_shownTitle = m_titleInfo->title;
 }
 
 QWidget *NoteTitleRoute::refreshByIndex(int listType)
@@ -46,6 +48,8 @@ QWidget *NoteTitleRoute::refreshByIndex(int listType)
         return new NoteTrashTitle(m_actionCallback, this);
     case NoteTitleInfo::OneCategory:
         return new NoteCategoryTitle(*m_titleInfo, m_actionCallback, this);
+    case NoteTitleInfo::Day:
+        return new NoteDayTitle(*m_titleInfo, m_actionCallback, this);
     default:
         return new QWidget(this);
     }

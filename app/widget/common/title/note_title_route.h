@@ -9,7 +9,7 @@
 class NoteSearchTitle;
 
 // The title bar slot of a note list: shows the bar of the title info's current list type and
-// swaps it when the list type changed.
+// swaps it when the list type or its title changed.
 class NoteTitleRoute : public QWidget {
     Q_OBJECT
 public:
@@ -30,4 +30,5 @@ private:
     std::shared_ptr<NoteTitleInfo> m_titleInfo;
     QPointer<QWidget> m_bar;
     int m_shownType = -1;
+    QString m_shownTitle;
 };
