@@ -168,6 +168,8 @@ Action list(const CliArgs &args)
     const auto category = args.value("category");
     const auto day = args.value("day");
     const bool onThisDay = args.flag("on-this-day");
+    if (category && args.flag("trash"))
+        throw UsageError("list takes either --trash or --category, not both");
     if (int(bool(category)) + int(args.flag("trash")) + int(bool(day)) + int(onThisDay) > 1)
         throw UsageError("list takes only one of --trash, --category, --day and --on-this-day");
     if (!args.words.isEmpty() && !onThisDay)

@@ -33,8 +33,8 @@ private:
 
     QDate m_shown;
     int m_year;
-    QLabel *m_title;
-    QToolButton *m_previous;
-    QToolButton *m_next;
-    QButtonGroup *m_months;
+    QLabel *m_title = nullptr;
+    QToolButton *m_previous = nullptr;
+    QToolButton *m_next = nullptr;
+    QButtonGroup *m_months = nullptr;
 };

@@ -66,15 +66,6 @@ OnThisDayStrip::OnThisDayStrip(QWidget *parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("onThisDay"));
     setAttribute(Qt::WA_StyledBackground);
-    Theme::follow(this, [this] {
-        setStyleSheet(Theme::css(QStringLiteral("#onThisDay { background: @surface; border-radius: 10px; }"
-                                                "QListView { background: transparent; border: none; }")));
-        if (m_heading) {
-            QPalette pal = m_heading->palette();
-            pal.setColor(QPalette::WindowText, Theme::color(Theme::Role::TextMuted));
-            m_heading->setPalette(pal);
-        }
-    });
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(10, 8, 10, 8);
     column->setSpacing(4);
@@ -82,10 +73,14 @@ OnThisDayStrip::OnThisDayStrip(QWidget *parent) : QFrame(parent)
     QFont font = m_heading->font();
     font.setPixelSize(12);
     m_heading->setFont(font);
-    QPalette pal = m_heading->palette();
-    pal.setColor(QPalette::WindowText, Theme::color(Theme::Role::TextMuted));
-    m_heading->setPalette(pal);
     column->addWidget(m_heading);
+    Theme::follow(this, [this] {
+        setStyleSheet(Theme::css(QStringLiteral("#onThisDay { background: @surface; border-radius: 10px; }"
+                                                "QListView { background: transparent; border: none; }")));
+        QPalette pal = m_heading->palette();
+        pal.setColor(QPalette::WindowText, Theme::color(Theme::Role::TextMuted));
+        m_heading->setPalette(pal);
+    });
 
     m_model = new OnThisDayModel(this);
     m_view = new QListView(this);

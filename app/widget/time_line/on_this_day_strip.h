@@ -41,10 +41,10 @@ private:
     void followMidnight();
 
     std::optional<QDate> m_day;
-    OnThisDayModel *m_model;
-    QLabel *m_heading;
-    QListView *m_view;
-    QTimer *m_soon;     // gathers a burst of changes (typing) into one read
-    QTimer *m_midnight; // today moves on
+    OnThisDayModel *m_model = nullptr;
+    QLabel *m_heading = nullptr;
+    QListView *m_view = nullptr;
+    QTimer *m_soon = nullptr;   // gathers a burst of changes (typing) into one read
+    QTimer *m_midnight = nullptr; // today moves on
     quint64 m_asked = 0; // answers of an older read are dropped
 };

@@ -130,6 +130,10 @@ NoteQuery NoteListWidget::baseQuery(const NoteTitleInfo &info)
 
 void NoteListWidget::reloadBase()
 {
+    // Another list: what the old one expected or had open is no longer this list's. Its first note
+    // opens when it comes (and a note added to the old one and left untouched goes).
+    m_added.clear();
+    m_openId = -1;
     m_model->setHighlight({});
     m_model->setQuery(baseQuery(*m_wrap.titleInfo));
     m_view->scrollToTop();
