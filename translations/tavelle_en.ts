@@ -411,6 +411,48 @@ Tavelle has not changed it. You can move it aside (the file is kept) and start a
     </message>
 </context>
 <context>
+    <name>CalendarMonthModel</name>
+    <message numerus="yes">
+        <source>%1,%n 篇日记</source>
+        <translation><numerusform>%1, %n note</numerusform><numerusform>%1, %n notes</numerusform></translation>
+    </message>
+</context>
+<context>
+    <name>CalendarPage</name>
+    <message>
+        <source>yyyy年M月d日 dddd</source>
+        <translation>ddd, MMM d, yyyy</translation>
+    </message>
+    <message>
+        <source>选择年月</source>
+        <translation>Choose a month</translation>
+    </message>
+    <message>
+        <source>上个月</source>
+        <translation>Previous month</translation>
+    </message>
+    <message>
+        <source>下个月</source>
+        <translation>Next month</translation>
+    </message>
+    <message>
+        <source>今天</source>
+        <translation>Today</translation>
+    </message>
+    <message numerus="yes">
+        <source>这个月写了 %n 篇日记</source>
+        <translation><numerusform>%n note this month</numerusform><numerusform>%n notes this month</numerusform></translation>
+    </message>
+    <message>
+        <source>这个月还没有日记</source>
+        <translation>No notes this month yet</translation>
+    </message>
+    <message>
+        <source>yyyy年M月</source>
+        <translation>MMMM yyyy</translation>
+    </message>
+</context>
+<context>
     <name>CategoryDialogUtil</name>
     <message>
         <source>输入分类名称</source>
@@ -1212,6 +1254,10 @@ Tavelle has not changed it. You can move it aside (the file is kept) and start a
         <source>意见反馈</source>
         <translation>Feedback</translation>
     </message>
+    <message>
+        <source>日历</source>
+        <translation>Calendar</translation>
+    </message>
 </context>
 <context>
     <name>ImportService</name>
@@ -1410,6 +1456,21 @@ Tavelle has not changed it. You can move it aside (the file is kept) and start a
     </message>
 </context>
 <context>
+    <name>MonthChooser</name>
+    <message>
+        <source>上一年</source>
+        <translation>Previous year</translation>
+    </message>
+    <message>
+        <source>下一年</source>
+        <translation>Next year</translation>
+    </message>
+    <message>
+        <source>yyyy年</source>
+        <translation>yyyy</translation>
+    </message>
+</context>
+<context>
     <name>MultiStatusParser</name>
     <message>
         <source>服务器的列表不是有效的 XML: %1</source>
@@ -1429,6 +1490,13 @@ Tavelle has not changed it. You can move it aside (the file is kept) and start a
     <message>
         <source>测试版</source>
         <translation>Beta</translation>
+    </message>
+</context>
+<context>
+    <name>NoteDayTitle</name>
+    <message>
+        <source>新建日记</source>
+        <translation>New note</translation>
     </message>
 </context>
 <context>
@@ -1594,6 +1662,13 @@ Tavelle has not changed it. You can move it aside (the file is kept) and start a
     <message>
         <source>清空</source>
         <translation>Empty</translation>
+    </message>
+</context>
+<context>
+    <name>OnThisDayStrip</name>
+    <message>
+        <source>那年今日</source>
+        <translation>On this day</translation>
     </message>
 </context>
 <context>
@@ -1860,6 +1935,14 @@ Tavelle has not changed it. You can move it aside (the file is kept) and start a
     <message>
         <source>隐私</source>
         <translation>Privacy</translation>
+    </message>
+    <message>
+        <source>在时光轴和日历中显示往年今天的日记</source>
+        <translation>Show notes from this day in earlier years on the timeline and the calendar</translation>
+    </message>
+    <message>
+        <source>那年今日</source>
+        <translation>On this day</translation>
     </message>
 </context>
 <context>
