@@ -68,6 +68,12 @@ class TestCalendarPage : public QObject {
         return page->view()->visualRect(page->model()->indexOf(day)).center();
     }
     static const NoteListModel &dayList(CalendarPage *page) { return *page->timeline()->list()->model(); }
+    // As a hand does it: a click, then the second press that makes it a double-click.
+    static void doubleClick(CalendarPage *page, const QDate &day)
+    {
+        QTest::mouseClick(page->view()->viewport(), Qt::LeftButton, {}, cellCentre(page, day));
+        QTest::mouseDClick(page->view()->viewport(), Qt::LeftButton, {}, cellCentre(page, day));
+    }
 
 private slots:
     void initTestCase()
@@ -197,14 +203,14 @@ private slots:
             page->view()->setFocus();
             QTest::keyClick(page->view(), Qt::Key_Return);
         } else {
-            QTest::mouseDClick(page->view()->viewport(), Qt::LeftButton, {}, cellCentre(page, day));
+            doubleClick(page, day);
         }
         QTRY_COMPARE(dayList(page).rowCount(), 1);
         QCOMPARE(page->timeline()->currentNote()->time, time);
         auto *editor = qobject_cast<MarkdownEditorWrapWidget *>(page->timeline()->notePage());
         QCOMPARE(page->focusWidget(), static_cast<QWidget *>(editor->titleField()));
         if (typed)
-            QTest::keyClicks(editor->titleField(), QStringLiteral("新"));
+            QTest::keyClicks(editor->titleField(), QStringLiteral("n"));
         QTRY_COMPARE(page->model()->indexOf(day).data(CalendarMonthModel::CountRole).toInt(), 1);
 
         page->choose(QDate(2025, 2, 10));
@@ -213,7 +219,7 @@ private slots:
         QTRY_COMPARE(page->model()->indexOf(day).data(CalendarMonthModel::CountRole).toInt(), typed ? 1 : 0);
 
         // A day with notes is only chosen by a double-click.
-        QTest::mouseDClick(page->view()->viewport(), Qt::LeftButton, {}, cellCentre(page, QDate(2025, 2, 10)));
+        doubleClick(page, QDate(2025, 2, 10));
         QCOMPARE(awaitFuture(dao().getByTimeDesc()).size(), typed ? 2 : 1);
     }
 
