@@ -1098,19 +1098,31 @@ Tavelle has not changed it. You can move it aside (the file is kept) and start a
     </message>
     <message numerus="yes">
         <source>没有新的日记: %n 篇已导入过</source>
-        <translation><numerusform>Nothing new: %n entry was imported before</numerusform><numerusform>Nothing new: %n entries were imported before</numerusform></translation>
+        <translation>
+            <numerusform>Nothing new: %n entry was imported before</numerusform>
+            <numerusform>Nothing new: %n entries were imported before</numerusform>
+        </translation>
     </message>
     <message numerus="yes">
         <source>已导入 %n 篇日记</source>
-        <translation><numerusform>Imported %n entry</numerusform><numerusform>Imported %n entries</numerusform></translation>
+        <translation>
+            <numerusform>Imported %n entry</numerusform>
+            <numerusform>Imported %n entries</numerusform>
+        </translation>
     </message>
     <message numerus="yes">
         <source>, 跳过 %n 篇已有的</source>
-        <translation><numerusform>, skipped %n already there</numerusform><numerusform>, skipped %n already there</numerusform></translation>
+        <translation>
+            <numerusform>, skipped %n already there</numerusform>
+            <numerusform>, skipped %n already there</numerusform>
+        </translation>
     </message>
     <message numerus="yes">
         <source>, 新建 %n 个分类</source>
-        <translation><numerusform>, created %n category</numerusform><numerusform>, created %n categories</numerusform></translation>
+        <translation>
+            <numerusform>, created %n category</numerusform>
+            <numerusform>, created %n categories</numerusform>
+        </translation>
     </message>
     <message>
         <source>已取消导入</source>
