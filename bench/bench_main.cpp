@@ -2,6 +2,7 @@
 // Diagnostic lines go to stderr so the report on stdout stays readable.
 #include "backup_benchmarks.h"
 #include "calendar_benchmarks.h"
+#include "export_benchmarks.h"
 #include "cli_benchmarks.h"
 #include "editor_benchmarks.h"
 #include "import_benchmarks.h"
@@ -57,6 +58,7 @@ int main(int argc, char **argv)
     registerWebDavBenchmarks();
     registerSyncBenchmarks();
 #endif
+    registerExportBenchmarks();
     registerBackupBenchmarks(); // a restore drops the prepared diary's trash
     registerImportBenchmarks(); // last: a diary of its own
     if (console) {

@@ -36,6 +36,7 @@ const QList<CommandSpec> &commands()
         {"encryption", {}, {}, 1, 1, "encryption needs on, off, status or passphrase"},
         {"import", {"format"}, {}, 1, 1, "import needs exactly one PATH (a file or folder)"},
         {"categories", {}, {}, 0, 0, "categories takes no words"},
+        {"export", {"format", "category", "from", "to"}, {}, 1, 1, "export needs exactly one PATH"},
     };
     return commandTable;
 }

@@ -18,26 +18,52 @@
 #include <QFileInfo>
 #include <cstdio>
 #include <dlfcn.h>
+#include <memory>
 #include <optional>
+#include <utility>
+
+namespace {
+
+// A module beside this one, in the build tree and in the install tree alike; `what` names its
+// commands in errors. Never closed: Qt and the libraries it loads stay until the process ends.
+std::pair<void *, QString> loadModule(const char *fileName, const QString &what)
+{
+    Dl_info self{};
+    if (!dladdr(reinterpret_cast<void *>(&loadModule), &self) || !self.dli_fname)
+        throw AppError(QStringLiteral("cannot find where the command line is installed"));
+    const QString path = QFileInfo(QFile::decodeName(self.dli_fname)).absolutePath() + QLatin1Char('/')
+                         + QLatin1String(fileName);
+    void *module = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!module)
+        throw AppError(QStringLiteral("cannot load %1: %2").arg(what, QString::fromLocal8Bit(dlerror())));
+    return {module, path};
+}
+
+} // namespace
 
 const BackupModule &backupModule()
 {
-    // Beside this module, in the build tree and in the install tree alike.
     static const BackupModule loaded = [] {
-        Dl_info self{};
-        if (!dladdr(reinterpret_cast<void *>(&backupModule), &self) || !self.dli_fname)
-            throw AppError(QStringLiteral("cannot find where the command line is installed"));
-        const QString path = QFileInfo(QFile::decodeName(self.dli_fname)).absolutePath() + QLatin1Char('/')
-                             + QLatin1String(kTavelleCliBackupModule);
-        void *module = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
-        if (!module)
-            throw AppError(
-                QStringLiteral("cannot load the backup commands: %1").arg(QString::fromLocal8Bit(dlerror())));
-        // Never closed: Qt and the libraries it loads stay until the process ends.
+        const QString what = QStringLiteral("the backup commands");
+        const auto [module, path] = loadModule(kTavelleCliBackupModule, what);
         BackupModule m{reinterpret_cast<TavelleCliBackupRun>(dlsym(module, kTavelleCliBackupEntry)),
                        reinterpret_cast<TavelleCliBackupSettle>(dlsym(module, kTavelleCliBackupSettle))};
         if (!m.run || !m.settle)
-            throw AppError(QStringLiteral("cannot load the backup commands: %1 lacks its entries").arg(path));
+            throw AppError(QStringLiteral("cannot load %1: %2 lacks its entries").arg(what, path));
+        return m;
+    }();
+    return loaded;
+}
+
+const PrintModule &printModule()
+{
+    static const PrintModule loaded = [] {
+        const QString what = QStringLiteral("the PDF export");
+        const auto [module, path] = loadModule(kTavelleCliPrintModule, what);
+        PrintModule m{reinterpret_cast<TavelleCliPrintApplication>(dlsym(module, kTavelleCliPrintApplication)),
+                      reinterpret_cast<TavelleCliPrintRun>(dlsym(module, kTavelleCliPrintEntry))};
+        if (!m.application || !m.run)
+            throw AppError(QStringLiteral("cannot load %1: %2 lacks its entries").arg(what, path));
         return m;
     }();
     return loaded;
@@ -59,8 +85,16 @@ bool isBackupModuleCommand(const QString &command)
 {
     return command == QLatin1String("backup") || command == QLatin1String("restore")
            || command == QLatin1String("webdav") || command == QLatin1String("sync")
-           || command == QLatin1String("encryption") || command == QLatin1String("import");
+           || command == QLatin1String("encryption") || command == QLatin1String("import")
+           || command == QLatin1String("export");
 }
+
+bool isPdfExport(const CliArgs &args)
+{
+    return args.command == QLatin1String("export") && args.value(QStringLiteral("format")) == QLatin1String("pdf");
+}
+
+void makeApplication(const CliArgs &args);
 
 int run(const QStringList &arguments)
 {
@@ -78,7 +112,7 @@ int run(const QStringList &arguments)
     // The notes' read-only listings run without the application object (some 2 ms of start-up);
     // everything else, and any opening of the diary in full, makes it first.
     if (!isReadingNoteCommand(args.command))
-        ensureApplication();
+        makeApplication(args);
     CliSession session(args.home);
     if (isNoteCommand(args.command))
         return runNoteCommand(args, session);
@@ -86,6 +120,8 @@ int run(const QStringList &arguments)
         return runCategoriesCommand(args, session);
     if (args.command == QLatin1String("stats"))
         return runStatsCommand(args, session);
+    if (isPdfExport(args))
+        return printModule().run(args, session);
     if (isBackupModuleCommand(args.command))
         return backupModule().run(args, session);
     return runSettingsCommand(args, session);
@@ -96,13 +132,21 @@ int run(const QStringList &arguments)
 namespace {
 int appArgc = 0;
 char **appArgv = nullptr;
-std::optional<QCoreApplication> app;
+std::unique_ptr<QCoreApplication> app;
+
+// The PDF export draws text: its module makes a QGuiApplication instead.
+void makeApplication(const CliArgs &args)
+{
+    if (!app && isPdfExport(args))
+        app.reset(printModule().application(appArgc, appArgv));
+    ensureApplication();
+}
 } // namespace
 
 void ensureApplication()
 {
     if (!app)
-        app.emplace(appArgc, appArgv);
+        app = std::make_unique<QCoreApplication>(appArgc, appArgv);
 }
 
 extern "C" int tavelle_cli_main(int argc, char *argv[])

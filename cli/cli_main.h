@@ -2,6 +2,7 @@
 
 struct CliArgs;
 class CliSession;
+class QCoreApplication;
 
 // The entries between the `tavelle` program and the two modules of the command line.
 extern "C" {
@@ -20,6 +21,14 @@ inline constexpr const char *kTavelleCliBackupModule = "libtavelle-cli-backup.so
 inline constexpr const char *kTavelleCliBackupEntry = "tavelle_cli_backup_run";
 inline constexpr const char *kTavelleCliBackupSettle = "tavelle_cli_backup_settle";
 
+// `export --format pdf`, in the module that links the print library (Qt Gui): the application
+// object it needs (a QGuiApplication on the offscreen platform) and the command.
+using TavelleCliPrintApplication = QCoreApplication *(*)(int &argc, char **argv);
+using TavelleCliPrintRun = int (*)(const CliArgs &args, CliSession &session);
+inline constexpr const char *kTavelleCliPrintModule = "libtavelle-cli-print.so";
+inline constexpr const char *kTavelleCliPrintApplication = "tavelle_cli_print_application";
+inline constexpr const char *kTavelleCliPrintEntry = "tavelle_cli_print_run";
+
 // Makes the application object when there is none yet: the commands that only read notes run
 // without one unless they open the diary in full (threads, event loops).
 void ensureApplication();
@@ -30,3 +39,9 @@ struct BackupModule {
     TavelleCliBackupSettle settle;
 };
 const BackupModule &backupModule();
+// The print module, loaded the same way; only for `export --format pdf`.
+struct PrintModule {
+    TavelleCliPrintApplication application;
+    TavelleCliPrintRun run;
+};
+const PrintModule &printModule();

@@ -3,8 +3,8 @@
 
 install(TARGETS daylume_pc tavelle RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tavelle)
 # The libraries are private to the programs: they live in their own folder, found through RPATH.
-# The command line's two modules sit there too, beside the libraries they link.
-install(TARGETS TavelleCore TavelleCloud App tavelle-cli tavelle-cli-backup LIBRARY DESTINATION ${TAVELLE_PRIVATE_LIBDIR}
+# The command line's three modules sit there too, beside the libraries they link.
+install(TARGETS TavelleCore TavelleCloud TavellePrint App tavelle-cli tavelle-cli-backup tavelle-cli-print LIBRARY DESTINATION ${TAVELLE_PRIVATE_LIBDIR}
         NAMELINK_SKIP COMPONENT tavelle)
 
 set(_packaging ${PROJECT_SOURCE_DIR}/docs/packaging)

@@ -6,7 +6,7 @@ PKGS=(cmake ninja-build g++ pkgconf qt6-base-dev libqt6opengl6-dev qt6-svg-dev q
   nlohmann-json3-dev libssl-dev libsqlite3-dev sqlite3 zlib1g-dev unzip zip python3 libbenchmark-dev
   qt6-translations-l10n qt6-l10n-tools qt6-tools-dev qt6-websockets-dev fonts-wqy-microhei fonts-noto-color-emoji
   xvfb xauth xdotool imagemagick desktop-file-utils appstream file dpkg-dev gnome-keyring libsecret-1-0 dbus dbus-x11 apache2 apache2-utils nginx libnginx-mod-http-dav-ext curl ccache
-  clang libclang-rt-14-dev libsodium-dev libicu-dev poppler-utils libyaml-cpp-dev)
+  clang libclang-rt-14-dev libsodium-dev libicu-dev poppler-utils libyaml-cpp-dev libmd4c-html0-dev)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1069,10 +1069,6 @@ Tavelle has not changed it. You can move it aside (the file is kept) and start a
         <translation>Import and export</translation>
     </message>
     <message>
-        <source>带入其他日记应用的日记</source>
-        <translation>Bring in entries from other diary apps</translation>
-    </message>
-    <message>
         <source>导入</source>
         <translation>Import</translation>
     </message>
@@ -1098,31 +1094,19 @@ Tavelle has not changed it. You can move it aside (the file is kept) and start a
     </message>
     <message numerus="yes">
         <source>没有新的日记: %n 篇已导入过</source>
-        <translation>
-            <numerusform>Nothing new: %n entry was imported before</numerusform>
-            <numerusform>Nothing new: %n entries were imported before</numerusform>
-        </translation>
+        <translation><numerusform>Nothing new: %n entry was imported before</numerusform><numerusform>Nothing new: %n entries were imported before</numerusform></translation>
     </message>
     <message numerus="yes">
         <source>已导入 %n 篇日记</source>
-        <translation>
-            <numerusform>Imported %n entry</numerusform>
-            <numerusform>Imported %n entries</numerusform>
-        </translation>
+        <translation><numerusform>Imported %n entry</numerusform><numerusform>Imported %n entries</numerusform></translation>
     </message>
     <message numerus="yes">
         <source>, 跳过 %n 篇已有的</source>
-        <translation>
-            <numerusform>, skipped %n already there</numerusform>
-            <numerusform>, skipped %n already there</numerusform>
-        </translation>
+        <translation><numerusform>, skipped %n already there</numerusform><numerusform>, skipped %n already there</numerusform></translation>
     </message>
     <message numerus="yes">
         <source>, 新建 %n 个分类</source>
-        <translation>
-            <numerusform>, created %n category</numerusform>
-            <numerusform>, created %n categories</numerusform>
-        </translation>
+        <translation><numerusform>, created %n category</numerusform><numerusform>, created %n categories</numerusform></translation>
     </message>
     <message>
         <source>已取消导入</source>
@@ -1131,6 +1115,182 @@ Tavelle has not changed it. You can move it aside (the file is kept) and start a
     <message>
         <source>导入失败: %1</source>
         <translation>Import failed: %1</translation>
+    </message>
+    <message>
+        <source>带入其他日记应用的日记, 导出为开放格式</source>
+        <translation>Bring in entries from other diary apps, export to open formats</translation>
+    </message>
+</context>
+<context>
+    <name>ExportDialog</name>
+    <message>
+        <source>导出</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>Markdown 文件夹 (每篇一个 .md 文件)</source>
+        <translation>Markdown folder (one .md file per note)</translation>
+    </message>
+    <message>
+        <source>网页 (一个 .html 文件)</source>
+        <translation>Web page (one .html file)</translation>
+    </message>
+    <message>
+        <source>PDF 文档</source>
+        <translation>PDF document</translation>
+    </message>
+    <message>
+        <source>JSON (jrnl 格式)</source>
+        <translation>JSON (jrnl format)</translation>
+    </message>
+    <message>
+        <source>格式</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>全部分类</source>
+        <translation>All categories</translation>
+    </message>
+    <message>
+        <source>分类</source>
+        <translation>Category</translation>
+    </message>
+    <message>
+        <source>只导出这段时间</source>
+        <translation>Only this period</translation>
+    </message>
+    <message>
+        <source>从</source>
+        <translation>From</translation>
+    </message>
+    <message>
+        <source>到</source>
+        <translation>To</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>ExportFields</name>
+    <message>
+        <source>开心</source>
+        <translation>happy</translation>
+    </message>
+    <message>
+        <source>生气</source>
+        <translation>angry</translation>
+    </message>
+    <message>
+        <source>郁闷</source>
+        <translation>gloomy</translation>
+    </message>
+    <message>
+        <source>难过</source>
+        <translation>sad</translation>
+    </message>
+    <message>
+        <source>晴</source>
+        <translation>sunny</translation>
+    </message>
+    <message>
+        <source>雨</source>
+        <translation>rain</translation>
+    </message>
+    <message>
+        <source>雪</source>
+        <translation>snow</translation>
+    </message>
+    <message>
+        <source>风</source>
+        <translation>wind</translation>
+    </message>
+    <message>
+        <source>雷电</source>
+        <translation>thunderstorm</translation>
+    </message>
+    <message>
+        <source>yyyy年M月d日 HH:mm</source>
+        <translation>MMMM d, yyyy HH:mm</translation>
+    </message>
+</context>
+<context>
+    <name>ExportPanel</name>
+    <message>
+        <source>导出</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>导出到文件夹</source>
+        <translation>Export to folder</translation>
+    </message>
+    <message>
+        <source>导出失败: %1</source>
+        <translation>Export failed: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>已导出 %n 篇日记: %1</source>
+        <translation><numerusform>Exported %n note: %1</numerusform><numerusform>Exported %n notes: %1</numerusform></translation>
+    </message>
+    <message>
+        <source>打开文件夹</source>
+        <translation>Open folder</translation>
+    </message>
+    <message>
+        <source>无法打开文件夹</source>
+        <translation>Cannot open the folder</translation>
+    </message>
+    <message>
+        <source>已取消导出</source>
+        <translation>Export cancelled</translation>
+    </message>
+</context>
+<context>
+    <name>ExportService</name>
+    <message>
+        <source>没有指定导出位置</source>
+        <translation>No place to export to was given</translation>
+    </message>
+    <message>
+        <source>文件夹 %1 不存在</source>
+        <translation>The folder %1 does not exist</translation>
+    </message>
+    <message>
+        <source>%1 已存在且不是文件夹</source>
+        <translation>%1 exists and is not a folder</translation>
+    </message>
+    <message>
+        <source>文件夹 %1 不是空的</source>
+        <translation>The folder %1 is not empty</translation>
+    </message>
+    <message>
+        <source>%1 是一个文件夹</source>
+        <translation>%1 is a folder</translation>
+    </message>
+    <message>
+        <source>开始日期晚于结束日期</source>
+        <translation>The start date is after the end date</translation>
+    </message>
+    <message>
+        <source>没有编号为 %1 的分类</source>
+        <translation>There is no category with the number %1</translation>
+    </message>
+    <message>
+        <source>无法移动到 %1: %2</source>
+        <translation>Cannot move into %1: %2</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>已有一个导出在进行</source>
+        <translation>An export is already running</translation>
+    </message>
+    <message>
+        <source>无法导出为 %1: 这个程序不带它的写出部分</source>
+        <translation>Cannot export as %1: this program does not include its writer</translation>
     </message>
 </context>
 <context>
@@ -1272,6 +1432,21 @@ Tavelle has not changed it. You can move it aside (the file is kept) and start a
     </message>
 </context>
 <context>
+    <name>HtmlExport</name>
+    <message>
+        <source>无法写入 %1: %2</source>
+        <translation>Cannot write %1: %2</translation>
+    </message>
+    <message>
+        <source>Tavelle 日记</source>
+        <translation>Tavelle diary</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 篇日记</source>
+        <translation><numerusform>%n note</numerusform><numerusform>%n notes</numerusform></translation>
+    </message>
+</context>
+<context>
     <name>ImportService</name>
     <message>
         <source>已有导入在进行</source>
@@ -1328,6 +1503,13 @@ Tavelle has not changed it. You can move it aside (the file is kept) and start a
     <message>
         <source>无法导入 %1: %2</source>
         <translation>Cannot import %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>JsonExport</name>
+    <message>
+        <source>无法写入 %1: %2</source>
+        <translation>Cannot write %1: %2</translation>
     </message>
 </context>
 <context>
@@ -1416,6 +1598,21 @@ Tavelle has not changed it. You can move it aside (the file is kept) and start a
     <message>
         <source>日记标题</source>
         <translation>Note title</translation>
+    </message>
+</context>
+<context>
+    <name>MarkdownExport</name>
+    <message>
+        <source>无法写入 %1: %2</source>
+        <translation>Cannot write %1: %2</translation>
+    </message>
+    <message>
+        <source>无法创建文件夹 %1</source>
+        <translation>Cannot create the folder %1</translation>
+    </message>
+    <message>
+        <source>无法复制图片 %1</source>
+        <translation>Cannot copy the picture %1</translation>
     </message>
 </context>
 <context>
@@ -1724,6 +1921,21 @@ Tavelle has not changed it. You can move it aside (the file is kept) and start a
     <message>
         <source>输入加密密码</source>
         <translation>Enter the encryption passphrase</translation>
+    </message>
+</context>
+<context>
+    <name>PdfExport</name>
+    <message>
+        <source>无标题</source>
+        <translation>Untitled</translation>
+    </message>
+    <message>
+        <source>Tavelle 日记</source>
+        <translation>Tavelle diary</translation>
+    </message>
+    <message>
+        <source>无法写入 %1</source>
+        <translation>Cannot write %1</translation>
     </message>
 </context>
 <context>

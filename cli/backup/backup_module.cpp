@@ -7,6 +7,7 @@
 #include "cli_session.h"
 #include "encryption_command.h"
 #include "import_command.h"
+#include "export_command.h"
 #include "passphrase_input.h"
 #include "sync_command.h"
 #include "webdav_commands.h"
@@ -31,6 +32,8 @@ int dispatch(const CliArgs &args, CliSession &session)
         return runSyncCommand(args, session);
     if (args.command == QLatin1String("import"))
         return runImportCommand(args, session);
+    if (args.command == QLatin1String("export"))
+        return runExportCommand(args, session);
     return runBackupCommand(args, session);
 }
 

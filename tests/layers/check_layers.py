@@ -5,9 +5,9 @@ Every quoted include that names a file of app/ is an edge from the including fil
 to the included file's; files at the top of app/ form the folder ".". Fails when
   - the folders include each other in a circle (any length),
   - a folder includes one of a higher layer, or one of its own layer (siblings stay apart),
-  - a folder of a library includes a folder of a library above it (core < cloud < widgets),
+  - a folder of a library includes a folder of a library above it (core < cloud < print < widgets),
   - a folder is in no layer (a new folder gets its row below and in app/CMakeLists.txt).
-Usage: check_layers.py APP_DIR [--core DIR...] [--cloud DIR...] [--widgets DIR...]
+Usage: check_layers.py APP_DIR [--core DIR...] [--cloud DIR...] [--print DIR...] [--widgets DIR...]
 """
 import argparse
 import os
@@ -25,6 +25,7 @@ LAYERS = [
     ["crypto"],                    # the diary's key, its passphrase wrap, encrypted files
     ["cloud", "network", "sync"],  # backup and restore chains; the service's endpoints; two-way sync
     ["exchange"],                  # import from other diaries' exports, export to open formats
+    ["print"],                     # the PDF export: Qt Gui's text layout without the widgets
     ["gui"],                       # what pages share that needs Qt Gui/Widgets
     ["provider"],                  # shared state the pages watch
     ["widget"],                    # the pages
@@ -104,6 +105,7 @@ def main():
     parser.add_argument("app")
     parser.add_argument("--core", nargs="*", default=[])
     parser.add_argument("--cloud", nargs="*", default=[])
+    parser.add_argument("--print", nargs="*", default=[])
     parser.add_argument("--widgets", nargs="*", default=[])
     args = parser.parse_args()
 
@@ -121,7 +123,8 @@ def main():
     widgets = set(args.widgets) | {"."}
     # The libraries bottom up; each one's folders all lie below the next one's, so the table and the
     # build agree, and none includes a folder of a library above it.
-    libraries = [("core", set(args.core)), ("cloud", set(args.cloud)), ("widget", widgets)]
+    libraries = [("core", set(args.core)), ("cloud", set(args.cloud)), ("print", set(getattr(args, "print"))),
+                 ("widget", widgets)]
     for i, (lower_name, lower) in enumerate(libraries):
         for upper_name, upper in libraries[i + 1:]:
             for c in sorted(lower):

@@ -21,7 +21,7 @@ for f in ./usr/bin/daylume_pc ./usr/bin/tavelle "./usr/share/applications/$id.de
   ./usr/share/tavelle/translations/tavelle_en.qm; do
   grep -qxF "$f" "$work/files" || fail "$f is not in the package"
 done
-for name in App TavelleCloud TavelleCore tavelle-cli tavelle-cli-backup; do
+for name in App TavelleCloud TavelleCore TavellePrint tavelle-cli tavelle-cli-backup tavelle-cli-print; do
   grep -q "^./usr/lib/.*tavelle/lib$name\.so$" "$work/files" || fail "the $name library is not in the package"
 done
 ! grep -q '^./usr/include\|\.a$' "$work/files" || fail "the package carries build-only files"

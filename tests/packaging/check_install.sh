@@ -23,12 +23,14 @@ for size in 16 48 256; do
     || fail "the ${size}x${size} icon has another size"
 done
 
-# The libraries come from the prefix, not from the build tree: the app loads all three, the
-# command line's module only the core, its backup module the cloud library too.
+# The libraries come from the prefix, not from the build tree: the app loads all four, the
+# command line's module only the core, its backup module the cloud library too, its print module
+# the print library.
 private="lib/tavelle"
 for pair in bin/daylume_pc:App bin/daylume_pc:TavelleCloud bin/daylume_pc:TavelleCore \
   "$private/libtavelle-cli.so:TavelleCore" "$private/libtavelle-cli-backup.so:TavelleCloud" \
-  "$private/libtavelle-cli-backup.so:tavelle-cli"; do
+  "$private/libtavelle-cli-backup.so:tavelle-cli" bin/daylume_pc:TavellePrint \
+  "$private/libtavelle-cli-print.so:TavellePrint" "$private/libtavelle-cli-print.so:tavelle-cli-backup"; do
   program=${pair%%:*} name=${pair#*:}
   lib="$(ldd "$prefix/$program" | awk -v n="lib$name.so" '$1 == n {print $3}')"
   case "$lib" in

@@ -2,6 +2,7 @@
 
 #include "cloud/backup_service.h"
 #include "exchange/import/import_service.h"
+#include "exchange/export/export_service.h"
 #include "gui/theme/theme_colors.h"
 #include "sync/sync_service.h"
 #include "widget/category/elided_label.h"
@@ -65,6 +66,7 @@ ChainProgressRow::ChainProgressRow(QWidget *parent) : QWidget(parent)
 void ChainProgressRow::follow(SyncService *sync) { watch(sync, false); }
 
 void ChainProgressRow::follow(ImportService *import) { watch(import, false); }
+void ChainProgressRow::follow(ExportService *exporter) { watch(exporter, false); }
 
 template<typename Service>
 void ChainProgressRow::watch(Service *service, bool inBytes)

@@ -6,6 +6,7 @@
 
 class BackupService;
 class ImportService;
+class ExportService;
 class SyncService;
 class QLabel;
 class QProgressBar;
@@ -24,6 +25,8 @@ public:
     void follow(SyncService *sync);
     // Shows an import's runs ("读取 12 / 40": it counts entries and pictures).
     void follow(ImportService *import);
+    // Shows the runs of an export ("导出 120 / 500": notes).
+    void follow(ExportService *exporter);
 
     QString stepText() const;
     QProgressBar *bar() const { return m_bar; }

@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 #include "utils/future_util.h"
 #include "widget/cloud/chain_progress_row.h"
+#include "widget/cloud/export_panel.h"
 
 #include <QAction>
 #include <QMenu>
@@ -15,7 +16,7 @@ namespace {
 CloudInfo exchangeInfo()
 {
     return {CloudInfo::Exchange, ExchangeCard::tr("导入与导出"), QStringLiteral("assets/images/ic_folder.svg"),
-            ExchangeCard::tr("带入其他日记应用的日记")};
+            ExchangeCard::tr("带入其他日记应用的日记, 导出为开放格式")};
 }
 } // namespace
 
@@ -33,6 +34,7 @@ ExchangeCard::ExchangeCard(QWidget *parent) : CloudCard(exchangeInfo(), parent),
     m_progress->follow(m_service);
     body()->addWidget(m_import);
     body()->addWidget(m_progress);
+    body()->addWidget(m_export = new ExportPanel(this));
 
     connect(m_import, &QPushButton::clicked, this,
             [this] { m_menu->popup(m_import->mapToGlobal(QPoint(0, m_import->height()))); });

@@ -3,6 +3,7 @@
 #include "widget/cloud/cloud_card.h"
 
 class ChainProgressRow;
+class ExportPanel;
 class ImportService;
 class QAction;
 class QMenu;
@@ -22,6 +23,8 @@ public:
     QAction *importFolderAction() const { return m_fromFolder; }
     ChainProgressRow *progressRow() const { return m_progress; }
     ImportService *importService() const { return m_service; }
+    // "导出" with its own progress row, under the import's.
+    ExportPanel *exportPanel() const { return m_export; }
 
     // Imports `path` (what the choosers hand on).
     void importFrom(const QString &path);
@@ -36,4 +39,5 @@ private:
     QAction *m_fromFile;
     QAction *m_fromFolder;
     ChainProgressRow *m_progress;
+    ExportPanel *m_export;
 };
