@@ -80,7 +80,9 @@ bool Language::install(Choice choice, const QLocale &system)
             add(std::move(t));
     }
     if (!toEnglish) {
-        QLocale::setDefault(system);
+        // Day and month names in the language of the pages: a C or other non-Chinese system locale
+        // would put "Friday" beside "2026年12月18日".
+        QLocale::setDefault(system.language() == QLocale::Chinese ? system : shown);
         qCDebug(lcApp).noquote() << QStringLiteral("language = zh");
         return true;
     }

@@ -60,6 +60,10 @@ private slots:
 
         QVERIFY(Language::install(Language::Choice::Chinese, QLocale(QLocale::C)));
         QCOMPARE(QCoreApplication::translate("SettingWidget", "设置"), QStringLiteral("设置"));
+        // Chinese pages name days in Chinese whatever the system's locale; a Chinese one keeps its own.
+        QCOMPARE(QLocale().toString(QDate(2026, 12, 18), QStringLiteral("dddd")), QStringLiteral("星期五"));
+        QVERIFY(Language::install(Language::Choice::System, QLocale(QStringLiteral("zh_TW"))));
+        QCOMPARE(QLocale().name(), QStringLiteral("zh_TW"));
     }
 };
 
