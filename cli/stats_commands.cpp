@@ -60,6 +60,18 @@ int runStatsCommand(const CliArgs &args, CliSession &session)
     for (const OrdinalSales &bar : series.first().data)
         bars.push_back(Json{{"label", bar.label.toStdString()}, {"value", bar.value}});
     out["series"] = bars;
+    Json heatmap = Json::array();
+    for (const WritingHeatmap::Day &day : s.heatmap.days)
+        heatmap.push_back(Json{{"date", day.date.toString(Qt::ISODate).toStdString()},
+                               {"characters", day.characters},
+                               {"level", WritingHeatmap::level(day.characters)}});
+    out["heatmap"] = heatmap;
+    out["streak"] = s.heatmap.currentStreak;
+    out["longestStreak"] = s.heatmap.longestStreak;
+    Json words = Json::array();
+    for (const WordCount &w : awaitFuture(AppDB::instance().noteDao().getTopWords()))
+        words.push_back(Json{{"word", w.word.toStdString()}, {"count", w.count}});
+    out["words"] = words;
     printJsonLine(out);
     return 0;
 }

@@ -35,6 +35,18 @@ shoot() { # language look
     "${cli[@]}" add --time "$(ms '5 days ago 21:00')" --title "安静的晚上" --mood MOOD_SAD "错过了音乐会。" >/dev/null
     "${cli[@]}" add --time "$(ms '5 days ago 08:00')" --title "晨跑" --mood MOOD_HAPPY "沿河跑了五公里。" >/dev/null
   fi
+  # Earlier days, so the heatmap, the streaks and the word card have something to show.
+  local now day
+  now=$(date +%s)
+  for day in 1 2 3 5 6 9 12 13 14 20 27 33 41 60 75 90 120 150 200 260 300 340; do
+    if [ "$lang" = en ]; then
+      "${cli[@]}" add --time $(( (now - day * 86400) * 1000 )) --title "Day $day" \
+        $'Morning walk in the park, then coffee with Anna.\nThe garden needs water; reading Dune again.' >/dev/null
+    else
+      "${cli[@]}" add --time $(( (now - day * 86400) * 1000 )) --title "第 $day 天" \
+        $'早上在公园散步, 然后和朋友喝咖啡。\n花园需要浇水; 晚上继续读书, 写日记。' >/dev/null
+    fi
+  done
   HOME="$home" dbus-run-session -- xvfb-run -a -s '-screen 0 1500x900x24' bash -c '
     set -e
     "$0" --home "$1" & app=$!

@@ -242,6 +242,15 @@ void DevaDiru::putLaunchReport(bool enabled) { putSetting(Key::LaunchReport, Box
 bool DevaDiru::getOnThisDay() { return *setting(Key::OnThisDay).toBool(); }
 void DevaDiru::putOnThisDay(bool shown) { putSetting(Key::OnThisDay, BoxValue::boolean(shown)); }
 
+QString DevaDiru::getNoteTemplate(int weekday)
+{
+    return setting(SettingsSchema::noteTemplateKey(weekday)).toText().value_or(QString());
+}
+void DevaDiru::putNoteTemplate(int weekday, const QString &text)
+{
+    putSetting(SettingsSchema::noteTemplateKey(weekday), BoxValue::text(text));
+}
+
 QString DevaDiru::getBackupFolder() { return setting(Key::BackupFolder).toText().value_or(QString()); }
 void DevaDiru::putBackupFolder(const QString &folder) { putSetting(Key::BackupFolder, BoxValue::text(folder)); }
 

@@ -78,6 +78,10 @@ public:
     // Whether the timeline and the calendar show "那年今日".
     bool getOnThisDay();
     void putOnThisDay(bool shown);
+    // The new note's template: 0 the default one, 1 (Monday) … 7 (Sunday) a weekday's own (empty
+    // while it has none).
+    QString getNoteTemplate(int weekday = 0);
+    void putNoteTemplate(int weekday, const QString &text);
     // Empty while none was stored.
     QString getBackupFolder();
     void putBackupFolder(const QString &folder);

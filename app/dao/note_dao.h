@@ -3,6 +3,7 @@
 #include "dao/database/note_repository_impl.h"
 #include "dao/note_calendar.h"
 #include "dao/note_statistics.h"
+#include "dao/word_counts.h"
 #include "model/note_ref_list.h"
 
 #include <QFuture>
@@ -81,6 +82,10 @@ public:
     QFuture<QStringList> getTop3Emoji(qint64 period);
     // Everything the statistics page shows, from one read of the notes.
     QFuture<StatisticsSummary> getStatistics();
+    // The `count` most used words of the live notes of the `days` local days that end with the day
+    // of `nowMs` (the platform clock's now when none), most first. The notes come from the store
+    // (from the table when the store is not held); the words are counted on the thread pool.
+    QFuture<QList<WordCount>> getTopWords(int count = 30, int days = 30, std::optional<qint64> nowMs = {});
 
 private:
     void tellEdited();

@@ -173,3 +173,42 @@ QFuture<StatisticsSummary> NoteDao::getStatistics()
         return NoteStatistics::summarize(rows, c);
     });
 }
+
+namespace {
+// Titles and bodies of the live notes in [start, end), newest first, straight from the table.
+QStringList readTexts(QSqlDatabase &db, qint64 start, qint64 end)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    DbWorker::check(q.prepare(QStringLiteral("SELECT title, content FROM note WHERE isRemove = 0 AND time >= :start "
+                                             "AND time < :end ORDER BY time DESC, id DESC")),
+                    q, "words");
+    q.bindValue(QStringLiteral(":start"), start);
+    q.bindValue(QStringLiteral(":end"), end);
+    DbWorker::check(q.exec(), q, "words");
+    QStringList texts;
+    while (q.next())
+        texts << q.value(0).toString() << q.value(1).toString();
+    return texts;
+}
+} // namespace
+
+QFuture<QList<WordCount>> NoteDao::getTopWords(int count, int days, std::optional<qint64> at)
+{
+    const qint64 now = at.value_or(nowMs());
+    // The database thread only hands over the texts (shared, not copied); the counting runs on
+    // the pool, so writes queued meanwhile do not wait for it.
+    return m_worker
+        .run([now, days, store = noteRepository.store()](QSqlDatabase &db) {
+            const StatPeriod window = StatisticsCalendar(now).moodWindow(std::max(days, 1));
+            if (!store->isLoaded())
+                return readTexts(db, window.start, window.end);
+            QStringList texts;
+            const QList<NoteRef> notes = store->liveBetween(window.start, window.end);
+            texts.reserve(notes.size() * 2);
+            for (const NoteRef &n : notes)
+                texts << n->title << n->content;
+            return texts;
+        })
+        .then(QtFuture::Launch::Async, [count](const QStringList &texts) { return WordCounts::mostUsed(texts, count); });
+}

@@ -261,6 +261,7 @@ StatisticsSummary NoteStatistics::summarize(const QList<StatRow> &rows, const St
     s.months = months.entries(false);
     s.years = years.entries(false);
     s.topMoods = top3(moodCounter.counts());
+    s.heatmap = WritingHeatmap::compute(rows, calendar);
     logWeek(calendar);
     return s;
 }

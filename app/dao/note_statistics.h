@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dao/writing_heatmap.h"
 #include "utils/function_info.h"
 
 #include <QDate>
@@ -34,6 +35,7 @@ struct StatisticsSummary {
     QList<ChartEntry> months; // 13
     QList<ChartEntry> years;  // 11
     QStringList topMoods;     // most used in the thirty days that end with today
+    WritingHeatmap heatmap;
 };
 
 // One bar's window, [start, end) in ms, and its label.

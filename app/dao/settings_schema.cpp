@@ -34,6 +34,15 @@ QString absoluteFolder(const BoxValue &value)
     return QDir::isAbsolutePath(path) ? QString() : QStringLiteral("must be an absolute folder path");
 }
 
+// A template is a start, not a store: a size that keeps every new note's first write small.
+constexpr qsizetype kTemplateMax = 20000;
+QString templateSize(const BoxValue &value)
+{
+    return value.toText().value_or(QString()).size() > kTemplateMax
+               ? QStringLiteral("must be at most %1 characters").arg(kTemplateMax)
+               : QString();
+}
+
 const std::vector<Setting> &table()
 {
     static const std::vector<Setting> settings{
@@ -63,6 +72,23 @@ const std::vector<Setting> &table()
          oneOf<kAppearances, 3>, true, "system, light or dark: the app's colours (system follows the desktop)"},
         {Key::OnThisDay, "on_this_day", Type::Bool, BoxValue::boolean(true), 0, 0, nullptr, true,
          "true/false: show the notes of this day in earlier years"},
+        // {date}, {weekday} and {time} are filled in when the note is made; absent means none.
+        {Key::NoteTemplate, "note_template", Type::Text, BoxValue(), 0, 0, templateSize, true,
+         "text: what a new note starts with; {date}, {weekday} and {time} are filled in"},
+        {Key::NoteTemplateMon, "note_template_mon", Type::Text, BoxValue(), 0, 0, templateSize, true,
+         "text: the template on Mondays (empty: note_template)"},
+        {Key::NoteTemplateTue, "note_template_tue", Type::Text, BoxValue(), 0, 0, templateSize, true,
+         "text: the template on Tuesdays (empty: note_template)"},
+        {Key::NoteTemplateWed, "note_template_wed", Type::Text, BoxValue(), 0, 0, templateSize, true,
+         "text: the template on Wednesdays (empty: note_template)"},
+        {Key::NoteTemplateThu, "note_template_thu", Type::Text, BoxValue(), 0, 0, templateSize, true,
+         "text: the template on Thursdays (empty: note_template)"},
+        {Key::NoteTemplateFri, "note_template_fri", Type::Text, BoxValue(), 0, 0, templateSize, true,
+         "text: the template on Fridays (empty: note_template)"},
+        {Key::NoteTemplateSat, "note_template_sat", Type::Text, BoxValue(), 0, 0, templateSize, true,
+         "text: the template on Saturdays (empty: note_template)"},
+        {Key::NoteTemplateSun, "note_template_sun", Type::Text, BoxValue(), 0, 0, templateSize, true,
+         "text: the template on Sundays (empty: note_template)"},
     };
     return settings;
 }
@@ -103,6 +129,14 @@ const Setting &get(Key key)
         if (s.key == key)
             return s;
     Q_UNREACHABLE();
+}
+
+Key noteTemplateKey(int weekday)
+{
+    static constexpr Key kWeekdays[] = {Key::NoteTemplate,    Key::NoteTemplateMon, Key::NoteTemplateTue,
+                                        Key::NoteTemplateWed, Key::NoteTemplateThu, Key::NoteTemplateFri,
+                                        Key::NoteTemplateSat, Key::NoteTemplateSun};
+    return weekday >= 1 && weekday <= 7 ? kWeekdays[weekday] : Key::NoteTemplate;
 }
 
 const Setting *find(const QString &name)

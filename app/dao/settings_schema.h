@@ -11,7 +11,12 @@
 // this one table, so a key, its default and its check live in one place.
 namespace SettingsSchema {
 
-enum class Key { DeviceId, Expand, First, DayGoal, LaunchReport, BackupFolder, AutoSync, Language, Appearance, OnThisDay };
+enum class Key {
+    DeviceId, Expand, First, DayGoal, LaunchReport, BackupFolder, AutoSync, Language, Appearance, OnThisDay,
+    // The text a new note starts with, and one per weekday (Monday first) that replaces it when set.
+    NoteTemplate, NoteTemplateMon, NoteTemplateTue, NoteTemplateWed, NoteTemplateThu, NoteTemplateFri,
+    NoteTemplateSat, NoteTemplateSun
+};
 enum class Type { Integer, Bool, Text };
 
 struct Setting {
@@ -33,6 +38,8 @@ struct Setting {
 // In the store's documented order.
 std::span<const Setting> all();
 const Setting &get(Key key);
+// The template key of a weekday (1 Monday … 7 Sunday); 0 gives the default one.
+Key noteTemplateKey(int weekday);
 // Null for a name that is no key of the box.
 const Setting *find(const QString &name);
 // "expand, first, day_goal, launch_report, backup_folder and autoSync": the keys a user may set.

@@ -147,6 +147,13 @@ void HomePage::loadOrRefresh()
     showListAnew();
 }
 
+void HomePage::searchNotes(const QString &words)
+{
+    getItemFunctions(Page::Timeline);
+    if (TimelineWidget *page = timeline())
+        page->list()->searchFor(words);
+}
+
 void HomePage::showListAnew()
 {
     // The list follows the store; shown again, it opens its first note as a new page did.

@@ -33,6 +33,9 @@ public:
     QWidget *builtPage(Page page) const { return m_built.value(page); }
     NavPanel *panel() const { return m_panel; }
 
+    // Shows the timeline page searching all notes for `words` (a word of the statistics page's cloud).
+    void searchNotes(const QString &words);
+
     // The all-notes list's header, which the timeline page shows.
     static NoteListWrap &allNoteListWrap();
 

@@ -20,15 +20,19 @@
 #include "widget/common/note_list/note_list_model.h"
 #include "widget/common/note_list/note_list_widget.h"
 #include "widget/common/title/note_action.h"
+#include "widget/common/title/note_search_title.h"
+#include "widget/common/title/note_title_route.h"
 #include "widget/home_page.h"
 #include "widget/setting/setting_widget.h"
 #include "widget/setting/setting_wrap_widget.h"
 #include "widget/statistics/statistics_cards.h"
 #include "widget/statistics/statistics_widget.h"
+#include "widget/statistics/word_cloud_view.h"
 #include "widget/time_line/timeline_widget.h"
 #include "widget/trash/trash_widget.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QTest>
@@ -221,6 +225,30 @@ private slots:
         awaitFuture(notes().getByTimeDesc());
         QCoreApplication::processEvents();
         QCOMPARE(page->completedLoads(), loads);
+    }
+
+    // A word of the statistics page's cloud opens the timeline searching all notes for it.
+    void aWordOfTheCloudSearchesTheTimeline()
+    {
+        start();
+        Note walk = newNote(QStringLiteral("散步"));
+        walk.content = QStringLiteral("公园里散步, 公园很安静");
+        awaitFuture(notes().insert(walk));
+        home()->getItemFunctions(Page::Statistics);
+        auto *page = qobject_cast<StatisticsWidget *>(home()->contentPage());
+        WordCloudView *cloud = page->wordCloudCard()->view();
+        QTRY_VERIFY(!cloud->placed().isEmpty() && cloud->isVisible());
+        QCOMPARE(cloud->placed().first().word, QStringLiteral("公园"));
+        QTest::mouseClick(cloud, Qt::LeftButton, {}, cloud->placed().first().rect.center());
+
+        auto *timeline = qobject_cast<TimelineWidget *>(home()->contentPage());
+        QVERIFY(timeline);
+        QCOMPARE(home()->shownPage(), Page::Timeline);
+        NoteSearchTitle *search = timeline->list()->titleRoute()->searchTitle();
+        QVERIFY(search);
+        QCOMPARE(search->field()->text(), QStringLiteral("公园"));
+        QTRY_COMPARE(allNotes().rowCount(), 1);
+        QCOMPARE(allNotes().noteAt(0)->id, walk.id);
     }
 };
 

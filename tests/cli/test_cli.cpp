@@ -461,6 +461,9 @@ private slots:
                 else if (s.key == SettingsSchema::Key::Appearance)
                     row("unknown look", QStringLiteral("dark"), QStringLiteral("\"dark\""), QStringLiteral("Dark"),
                         QStringLiteral("must be system, light or dark"));
+                else if (s.key >= SettingsSchema::Key::NoteTemplate && s.key <= SettingsSchema::Key::NoteTemplateSun)
+                    row("too long", QStringLiteral("{weekday} {date}"), QStringLiteral("\"{weekday} {date}\""),
+                        QString(20001, QLatin1Char('x')), QStringLiteral("must be at most 20000 characters"));
                 else
                     row("relative path", QStringLiteral("/srv/backups"), QStringLiteral("\"/srv/backups\""),
                         QStringLiteral("backups"), QStringLiteral("must be an absolute folder path"));

@@ -49,11 +49,13 @@ class TestCliStats : public QObject {
     Run tavelle(const QStringList &args) { return {runTavelle(home(), args)}; }
 
     // The page's figures for the same diary, read in this process.
-    StatisticsSummary library()
+    StatisticsSummary library(QList<WordCount> *words = nullptr)
     {
         platform = &FakePlatform::install();
         AppDB::instance().openFile(home() + QStringLiteral("/databases/note.db")).waitForFinished();
         const StatisticsSummary s = awaitFuture(AppDB::instance().noteDao().getStatistics());
+        if (words)
+            *words = awaitFuture(AppDB::instance().noteDao().getTopWords());
         AppDB::instance().close();
         return s;
     }
@@ -113,7 +115,8 @@ private slots:
         const Run r = tavelle({"stats"});
         QCOMPARE(r.exitCode, 0);
         const Json s = r.json();
-        QCOMPARE(keys(s), QStringList({"today", "thisWeek", "lastWeek", "dayGoal", "topMoods", "view", "series"}));
+        QCOMPARE(keys(s), QStringList({"today", "thisWeek", "lastWeek", "dayGoal", "topMoods", "view", "series", "heatmap",
+                                          "streak", "longestStreak", "words"}));
         QCOMPARE(s.at("today").get<qint64>(), 0);
         QCOMPARE(s.at("dayGoal").get<int>(), 5000);
         QVERIFY(s.at("topMoods").empty());
@@ -123,6 +126,10 @@ private slots:
             QCOMPARE(keys(bar), QStringList({"label", "value"}));
             QCOMPARE(bar.at("value").get<qint64>(), 0);
         }
+        QVERIFY(s.at("heatmap").size() > size_t(52 * 7));
+        QCOMPARE(s.at("streak").get<int>(), 0);
+        QCOMPARE(s.at("longestStreak").get<int>(), 0);
+        QVERIFY(s.at("words").empty());
     }
 
     void statsAgreeWithThePage_data()
@@ -155,7 +162,8 @@ private slots:
         const Run r = tavelle({"stats", "--view", view});
         QCOMPARE(r.exitCode, 0);
         const Json s = r.json();
-        const StatisticsSummary expected = library();
+        QList<WordCount> words;
+        const StatisticsSummary expected = library(&words);
         QCOMPARE(s.at("today").get<qint64>(), expected.today);
         QVERIFY(expected.today >= 8); // seven characters and the title
         QCOMPARE(s.at("thisWeek").get<qint64>(), expected.thisWeek);
@@ -174,6 +182,21 @@ private slots:
             QCOMPARE(s.at("series").back().at("value").get<qint64>(), 7);
         else
             QVERIFY(s.at("series").back().at("value").get<qint64>() >= 7);
+
+        // The heatmap ends with today; the streaks and words are the page's.
+        const Json &heatmap = s.at("heatmap");
+        QCOMPARE(heatmap.size(), size_t(expected.heatmap.days.size()));
+        QCOMPARE(heatmap.back().at("date").get<std::string>(), QDate::currentDate().toString(Qt::ISODate).toStdString());
+        QCOMPARE(heatmap.back().at("characters").get<qint64>(), 7);
+        QCOMPARE(heatmap.back().at("level").get<int>(), 1);
+        QCOMPARE(s.at("streak").get<int>(), expected.heatmap.currentStreak);
+        QCOMPARE(s.at("longestStreak").get<int>(), expected.heatmap.longestStreak);
+        Json expectedWords = Json::array();
+        for (const WordCount &w : words)
+            expectedWords.push_back(Json{{"word", w.word.toStdString()}, {"count", w.count}});
+        QCOMPARE(QString::fromStdString(s.at("words").dump()), QString::fromStdString(expectedWords.dump()));
+        QVERIFY2(s.at("words").dump().find("\"xyz\"") != std::string::npos, s.at("words").dump().c_str());
+        QVERIFY(s.at("words").dump().find("hello") == std::string::npos); // fifty days ago
     }
 };
 

@@ -18,9 +18,13 @@
 #include "widget/home_page.h"
 #include "widget/setting/setting_widget.h"
 #include "widget/setting/setting_wrap_widget.h"
+#include "widget/setting/template_dialog.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -175,6 +179,43 @@ private slots:
         flow->setGeometry(QRect(0, 0, 400, 200));
         QCOMPARE(flow->lineCount(), 3);
         QCOMPARE(flow->heightForWidth(400), 3 * 40 + 2 * 20);
+    }
+
+    // "模板" edits the default template and a weekday's own; a cancel stores nothing.
+    void templatesAreEditedPerDayAndStoredOnSave()
+    {
+        start();
+        SettingWidget *page = openSettings();
+        const auto openDialog = [page]() -> TemplateDialog * {
+            QTest::mouseClick(page->templatesButton(), Qt::LeftButton);
+            TemplateDialog *dialog = nullptr;
+            QTest::qWaitFor([&] { return (dialog = page->findChild<TemplateDialog *>()) && dialog->isVisible(); });
+            return dialog;
+        };
+        TemplateDialog *dialog = openDialog();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->daySelector()->count(), 8);
+        QTest::keyClicks(dialog->editor(), QStringLiteral("# {date}"));
+        QVERIFY(dialog->preview()->isVisible());
+        QVERIFY(!dialog->preview()->text().contains(QStringLiteral("{date}")));
+        dialog->daySelector()->setCurrentIndex(5); // Friday
+        QVERIFY(dialog->editor()->toPlainText().isEmpty());
+        QTest::keyClicks(dialog->editor(), QStringLiteral("周五 {time}"));
+        dialog->daySelector()->setCurrentIndex(0);
+        QCOMPARE(dialog->editor()->toPlainText(), QStringLiteral("# {date}"));
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("ok")), Qt::LeftButton);
+        QTRY_VERIFY(!page->findChild<TemplateDialog *>());
+        QCOMPARE(DevaDiru::instance().getNoteTemplate(0), QStringLiteral("# {date}"));
+        QCOMPARE(DevaDiru::instance().getNoteTemplate(5), QStringLiteral("周五 {time}"));
+        QCOMPARE(DevaDiru::instance().getNoteTemplate(4), QString());
+
+        dialog = openDialog();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->editor()->toPlainText(), QStringLiteral("# {date}"));
+        dialog->editor()->setPlainText(QStringLiteral("changed"));
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("cancel")), Qt::LeftButton);
+        QTRY_VERIFY(!page->findChild<TemplateDialog *>());
+        QCOMPARE(DevaDiru::instance().getNoteTemplate(0), QStringLiteral("# {date}"));
     }
 };
 

@@ -10,10 +10,13 @@
 #include "utils/await.h"
 #include "widget/statistics/circle_progress_widget.h"
 #include "widget/statistics/fit_label.h"
+#include "widget/statistics/heatmap_card.h"
 #include "widget/statistics/statistics_cards.h"
 #include "widget/statistics/statistics_chart_widget.h"
 #include "widget/statistics/statistics_dialog_util.h"
 #include "widget/statistics/statistics_widget.h"
+#include "widget/statistics/word_cloud_view.h"
+#include "widget/statistics/writing_heatmap_widget.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -27,7 +30,9 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSemaphore>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTest>
 #include <QToolButton>
@@ -434,6 +439,91 @@ private slots:
         page->reload();
         QTRY_COMPARE(page->completedLoads(), 3);
         QVERIFY(page->loadErrorLabel()->isHidden());
+    }
+
+    // The heatmap's squares take the five shades of the look in force, today's square is outlined,
+    // each square tells its date and count; the streaks count the days written in a row.
+    void heatmapAndStreaks_data()
+    {
+        QTest::addColumn<int>("scheme");
+        QTest::newRow("light") << int(Theme::Scheme::Light);
+        QTest::newRow("dark") << int(Theme::Scheme::Dark);
+    }
+    void heatmapAndStreaks()
+    {
+        QFETCH(int, scheme);
+        Theme::setScheme(Theme::Scheme(scheme));
+        QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China)); // as Language::install sets it
+        const auto cLocale = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+        storeNotes({note(at(2024, 3, 13, 9), 40), note(at(2024, 3, 12, 23, 59), 400), note(at(2024, 3, 10, 8), 1200),
+                    note(at(2024, 3, 9, 8), 3000), note(at(2024, 3, 8, 8), 1)});
+        QVERIFY(openPage());
+        HeatmapCard *card = page->heatmapCard();
+        QCOMPARE(card->streakText(), QStringLiteral("当前连续 2 天"));
+        QCOMPARE(card->longestText(), QStringLiteral("最长连续 3 天"));
+
+        WritingHeatmapWidget *map = card->map();
+        const QList<WritingHeatmap::Day> &days = map->heatmap().days;
+        QCOMPARE(days.last().date, QDate(2024, 3, 13));
+        const int today = int(days.size()) - 1;
+        QCOMPARE(map->toolTipFor(today), QStringLiteral("2024年3月13日 星期三: 40 字"));
+        QCOMPARE(map->toolTipFor(today - 2), QStringLiteral("2024年3月11日 星期一: 没有写"));
+        QCOMPARE(map->dayAt(map->cellRect(today).center()), today);
+        QCOMPARE(map->dayAt(map->cellRect(today).topLeft() - QPoint(2, 0)), -1); // the gap
+        const QImage shot = map->grab().toImage();
+        const auto shownAt = [&](int index) {
+            return shot.pixelColor(map->cellRect(index).center() * shot.devicePixelRatio());
+        };
+        using Theme::Role;
+        QCOMPARE(shownAt(today), Theme::color(Role::Heat1));
+        QCOMPARE(shownAt(today - 1), Theme::color(Role::Heat2));
+        QCOMPARE(shownAt(today - 2), Theme::color(Role::HeatNone));
+        QCOMPARE(shownAt(today - 3), Theme::color(Role::Heat3));
+        QCOMPARE(shownAt(today - 4), Theme::color(Role::Heat4));
+        // Today's outline, just outside its square.
+        const QRect todayRect = map->cellRect(today);
+        QCOMPARE(shot.pixelColor(QPoint(todayRect.center().x(), todayRect.top() - 1) * shot.devicePixelRatio()),
+                 Theme::color(Role::Text));
+        // The shades step up in both looks, and none is the card's own colour.
+        for (Role shade : {Role::HeatNone, Role::Heat1, Role::Heat2, Role::Heat3, Role::Heat4})
+            QVERIFY(Theme::contrast(Theme::color(shade), Theme::color(Role::Surface)) > 1.1);
+    }
+
+    // The word card shows the words of the last thirty days, or says there are none; a click on a
+    // word asks for its search.
+    void wordCloud()
+    {
+        QVERIFY(openPage());
+        QTRY_VERIFY(page->wordCloudCard()->emptyLabel()->isVisible());
+        QVERIFY(page->wordCloudCard()->view()->isHidden());
+
+        Note a = note(at(2024, 3, 13, 9), 0);
+        a.content = QStringLiteral("今天去公园跑步, running in the park. 公园的花开了 ![](assets:///image/park.png)");
+        Note b = note(at(2024, 2, 20, 9), 0);
+        b.content = QStringLiteral("跑步 running Running");
+        Note old = note(at(2024, 2, 1, 9), 0);
+        old.content = QStringLiteral("去年 旅行 旅行 旅行");
+        storeNotes({a, b, old});
+        page->reload();
+        WordCloudView *cloud = page->wordCloudCard()->view();
+        QTRY_VERIFY(cloud->isVisible());
+        QStringList words;
+        for (const WordCount &w : cloud->words())
+            words << QStringLiteral("%1 %2").arg(w.word).arg(w.count);
+        QCOMPARE(words.mid(0, 3), QStringList({"running 3", "公园 2", "跑步 2"}));
+        QVERIFY(!words.join(' ').contains(QStringLiteral("旅行")));
+        QVERIFY(!words.join(' ').contains(QStringLiteral("park.png")));
+        QCOMPARE(cloud->placed().size(), cloud->words().size()); // a few words all find room
+        // The most used is drawn largest.
+        QVERIFY(cloud->placed().first().pixelSize > cloud->placed().last().pixelSize);
+
+        QSignalSpy chosen(page.get(), &StatisticsWidget::wordChosen);
+        const WordCloudView::Placed second = cloud->placed().at(1);
+        QTest::mouseClick(cloud, Qt::LeftButton, {}, second.rect.center());
+        QCOMPARE(chosen.size(), 1);
+        QCOMPARE(chosen.first().first().toString(), second.word);
+        QTest::mouseClick(cloud, Qt::LeftButton, {}, QPoint(1, 1)); // between the words
+        QCOMPARE(chosen.size(), 1);
     }
 
     void ringPaintsNothingAtZeroAndAFullCircleAbove100_data()

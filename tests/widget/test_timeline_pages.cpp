@@ -1,7 +1,9 @@
 // The timeline pages keep the editor on a note of their own list: the trash never edits a live
 // note, and a note in the trash is read, not edited.
 #include "dao/app_db.h"
+#include "dao/deva_diru.h"
 #include "dao/note_dao.h"
+#include "dao/note_template.h"
 #include "support/fake_platform.h"
 #include "support/log_capture.h"
 #include "support/note_seed.h"
@@ -16,7 +18,9 @@
 
 #include <QLineEdit>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
 #include <QToolButton>
 
 namespace {
@@ -149,16 +153,27 @@ private slots:
         QCOMPARE(timeline->list()->selectedPosition(), 0);
     }
 
-    // "+" puts the cursor in the new note's title; a new note left untouched leaves no card.
+    // "+" puts the cursor in the new note's title; a new note left untouched leaves no card, also
+    // when it starts with the template.
     void anAddedNoteTakesTheFocusAndGoesIfLeftUntouched_data()
     {
+        QTest::addColumn<QString>("noteTemplate");
         QTest::addColumn<bool>("typed");
-        QTest::newRow("untouched") << false;
-        QTest::newRow("titled") << true;
+        QTest::addColumn<bool>("typedInBody");
+        QTest::newRow("untouched") << QString() << false << false;
+        QTest::newRow("titled") << QString() << true << false;
+        QTest::newRow("template untouched") << QStringLiteral("## {weekday}\n") << false << false;
+        QTest::newRow("template written to") << QStringLiteral("## {weekday}\n") << true << true;
     }
     void anAddedNoteTakesTheFocusAndGoesIfLeftUntouched()
     {
+        QFETCH(QString, noteTemplate);
         QFETCH(bool, typed);
+        QFETCH(bool, typedInBody);
+        QTemporaryDir settingsHome;
+        DevaDiru::instance().setHome(settingsHome.path());
+        awaitFuture(DevaDiru::instance().open());
+        DevaDiru::instance().putNoteTemplate(0, noteTemplate);
         storeNotes({makeNote(2, "b"), makeNote(1, "a")});
         NoteListWrap wrap;
         auto *timeline = new TimelineWidget(wrap);
@@ -171,15 +186,24 @@ private slots:
         QTRY_COMPARE(timeline->list()->model()->rowCount(), 3);
         MarkdownEditorWrapWidget *editor = editorOf(timeline);
         QCOMPARE(timeline->currentNote()->id, timeline->list()->model()->noteAt(0)->id);
+        QCOMPARE(timeline->currentNote()->content,
+                 NoteTemplate::expand(noteTemplate, QDateTime::fromMSecsSinceEpoch(timeline->currentNote()->time)));
         QCOMPARE(page->focusWidget(), static_cast<QWidget *>(editor->titleField()));
-        if (typed)
+        if (typedInBody) {
+            editor->editor()->setFocus();
+            editor->editor()->moveCursor(QTextCursor::End);
+            QTest::keyClicks(editor->editor(), QStringLiteral("x"));
+        } else if (typed) {
             QTest::keyClicks(editor->titleField(), QStringLiteral("t"));
+        }
 
         timeline->list()->openCard(2);
         QCOMPARE(timeline->currentNote()->id, 1);
         QTRY_COMPARE(timeline->list()->model()->rowCount(), typed ? 3 : 2);
         QCOMPARE(awaitFuture(dao().getByTimeDesc()).size(), typed ? 3 : 2);
         QCOMPARE(timeline->list()->selectedPosition(), typed ? 2 : 1);
+        page.reset();
+        DevaDiru::instance().close();
     }
 };
 

@@ -245,6 +245,16 @@ QList<NoteRef> NoteStore::search(const NoteSearch &search, std::optional<qint64>
     return out;
 }
 
+QList<NoteRef> NoteStore::liveBetween(qint64 start, qint64 end) const
+{
+    // m_live is ordered by time, newest first.
+    const auto from = std::lower_bound(m_live.cbegin(), m_live.cend(), end,
+                                       [](const NoteRef &n, qint64 t) { return n->time >= t; });
+    const auto to = std::lower_bound(from, m_live.cend(), start,
+                                     [](const NoteRef &n, qint64 t) { return n->time >= t; });
+    return QList<NoteRef>(from, to);
+}
+
 QList<StatRow> NoteStore::statRows(const StatisticsCalendar &calendar, int moodDays) const
 {
     const StatPeriod day = calendar.todayWindow();

@@ -53,6 +53,8 @@ public:
     QList<NoteRef> trash() const;
     // Every note (trash included) in table order that the search keeps, optionally of one category.
     QList<NoteRef> search(const NoteSearch &search, std::optional<qint64> categoryId = {}) const;
+    // Live notes with `time` in [start, end), newest first.
+    QList<NoteRef> liveBetween(qint64 start, qint64 end) const;
     // The statistics rows of the live notes, in table order (see readStatRows of the statistics).
     QList<StatRow> statRows(const StatisticsCalendar &calendar, int moodDays) const;
 

@@ -68,6 +68,12 @@ constexpr std::array kTable{
     Entry{Theme::Role::SnackAction, "snackAction", 0xFFB28BFF, 0xFF5B2FC2},
     Entry{Theme::Role::LogoText, "logoText", 0xFF063272, 0xFFB4C8EE},
     Entry{Theme::Role::IconTone, "iconTone", 0xFF000000, 0xFF8E939C},
+    // Shades of the app's purple, stronger for more text: darker on white, lighter on near-black.
+    Entry{Theme::Role::HeatNone, "heatNone", 0xFFEBEBF0, 0xFF36363D},
+    Entry{Theme::Role::Heat1, "heat1", 0xFFD7CCF3, 0xFF3F3568},
+    Entry{Theme::Role::Heat2, "heat2", 0xFFAF98E6, 0xFF5A45A3},
+    Entry{Theme::Role::Heat3, "heat3", 0xFF8560D6, 0xFF8164D8},
+    Entry{Theme::Role::Heat4, "heat4", 0xFF5A2FB8, 0xFFB8A3F7},
 };
 
 const Entry &entry(Theme::Role role)

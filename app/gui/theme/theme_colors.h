@@ -63,6 +63,11 @@ enum class Role {
     SnackAction,     // the message bar's action
     LogoText,        // the app's name beside the logo
     IconTone,        // mood and weather faces drawn in tones (features dark, faces pale)
+    HeatNone,        // the writing heatmap's five shades on a surface: a day without text …
+    Heat1,
+    Heat2,
+    Heat3,
+    Heat4,           // … the most written
 };
 
 Scheme scheme();

@@ -74,7 +74,13 @@ const std::array<Entry, 8> &table()
          },
          letGoOfNotes},
         {Page::Statistics, QT_TRANSLATE_NOOP("HomePages", "统计"), "assets/images/ic_statistics.svg", Place::Item, QKeySequence(Qt::CTRL | Qt::Key_3),
-         make<StatisticsWidget>,
+         [](QWidget *parent) -> QWidget * {
+             auto *page = new StatisticsWidget(parent);
+             // A word of the cloud opens the timeline searching for it.
+             if (auto *home = qobject_cast<HomePage *>(parent))
+                 QObject::connect(page, &StatisticsWidget::wordChosen, home, &HomePage::searchNotes);
+             return page;
+         },
          [](HomePage &, QWidget *page, bool wasShown) {
              if (!wasShown) // chosen while shown: no reload
                  static_cast<StatisticsWidget *>(page)->reload();

@@ -13,6 +13,7 @@
 #include "utils/log.h"
 #include "widget/about/page_parts.h"
 #include "widget/common/circle_button.h"
+#include "widget/setting/template_dialog.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -78,6 +79,8 @@ SettingWidget::SettingWidget(std::function<void()> aboutCallback, QWidget *paren
     column->addWidget(buildLanguage());
     column->addSpacing(15);
     column->addWidget(buildAppearance());
+    column->addSpacing(15);
+    column->addWidget(buildTemplates());
     column->addSpacing(15);
     column->addWidget(buildSignOut());
     column->addSpacing(15);
@@ -215,6 +218,18 @@ QWidget *SettingWidget::buildAppearance()
         AppProviders::of(this)->appearance().choose(choice);
     });
     return row(tr("外观"), {box}, this);
+}
+
+QWidget *SettingWidget::buildTemplates()
+{
+    m_templates = new CircleButton(tr("编辑模板"), QString(), [this] {
+        auto *dialog = new TemplateDialog(this);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->setModal(true);
+        dialog->open();
+    });
+    m_templates->setObjectName(QStringLiteral("templatesButton"));
+    return row(tr("模板"), {m_templates}, this);
 }
 
 QWidget *SettingWidget::buildSignOut()

@@ -7,8 +7,8 @@ class QAbstractButton;
 class QButtonGroup;
 class QCheckBox;
 
-// The settings list: the way to the About page, the panel style, the language, the look, signing
-// out, "那年今日" and the launch statistics switch.
+// The settings list: the way to the About page, the panel style, the language, the look, the new
+// note's template, signing out, "那年今日" and the launch statistics switch.
 class SettingWidget : public QWidget {
     Q_OBJECT
 public:
@@ -23,6 +23,8 @@ public:
     QAbstractButton *appearanceSegment(int value) const;
     QAbstractButton *aboutButton() const { return m_about; }
     QAbstractButton *signOutButton() const { return m_signOut; }
+    // "编辑模板": opens the new note's template (TemplateDialog).
+    QAbstractButton *templatesButton() const { return m_templates; }
     QCheckBox *launchReportSwitch() const { return m_launchReport; }
     QCheckBox *onThisDaySwitch() const { return m_onThisDay; }
     // Shows the values stored now (the page is kept between showings).
@@ -37,6 +39,7 @@ private:
     QWidget *segmentBox(const QStringList &labels, QButtonGroup *&group);
     // Stores a setting; false (and a message) when it cannot.
     bool store(const std::function<void()> &write);
+    QWidget *buildTemplates();
     QWidget *buildSignOut();
     QWidget *buildLaunchReport();
     QWidget *buildOnThisDay();
@@ -48,6 +51,7 @@ private:
     QButtonGroup *m_appearance = nullptr;
     QWidget *m_restartNote = nullptr;
     QAbstractButton *m_signOut = nullptr;
+    QAbstractButton *m_templates = nullptr;
     QCheckBox *m_launchReport = nullptr;
     QCheckBox *m_onThisDay = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "utils/mood_util.h"
 #include "widget/statistics/circle_progress_widget.h"
 #include "widget/statistics/fit_label.h"
+#include "widget/statistics/word_cloud_view.h"
 
 #include <QHBoxLayout>
 #include <QIcon>
@@ -217,9 +218,28 @@ void FeelingCard::setMoods(const QStringList &moods)
 
 WordCloudCard::WordCloudCard(QWidget *parent) : QFrame(parent)
 {
-    card(this, "wordCloudCard", kCardWidth, gradient("cardWordsFrom", "cardWordsTo"));
+    // As wide as the day card: thirty words need the room.
+    card(this, "wordCloudCard", kDayCardWidth, gradient("cardWordsFrom", "cardWordsTo"));
     auto *column = new QVBoxLayout(this);
-    QLabel *text = label(tr("词云统计,开发中..."), 14, QFont::Normal, this, QStringLiteral("@onPrimary"));
-    text->setAlignment(Qt::AlignCenter);
-    column->addWidget(text);
+    column->setContentsMargins(14, 12, 14, 12);
+    column->setSpacing(4);
+    QLabel *title = label(tr("近30天常用词"), 12, QFont::Normal, this, QStringLiteral("@onPrimary"));
+    column->addWidget(title);
+    m_view = new WordCloudView(this);
+    m_view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    column->addWidget(m_view, 1);
+    m_empty = label(tr("近30天还没有写下的词"), 14, QFont::Normal, this, QStringLiteral("@onPrimary"));
+    m_empty->setObjectName(QStringLiteral("wordCloudEmpty"));
+    m_empty->setAlignment(Qt::AlignCenter);
+    m_empty->setWordWrap(true);
+    column->addWidget(m_empty, 1);
+    m_view->hide();
+    connect(m_view, &WordCloudView::wordClicked, this, &WordCloudCard::wordClicked);
+}
+
+void WordCloudCard::setWords(const QList<WordCount> &words)
+{
+    m_view->setWords(words);
+    m_view->setVisible(!words.isEmpty());
+    m_empty->setVisible(words.isEmpty());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dao/word_counts.h"
+
 #include <QFrame>
 #include <QStringList>
 
@@ -7,6 +9,7 @@ class CircleProgressWidget;
 class FitLabel;
 class QLabel;
 class QToolButton;
+class WordCloudView;
 
 // The cards of the statistics page's top row. Each shows what the page hands it; none reads data.
 
@@ -70,9 +73,21 @@ private:
     QStringList m_pictures;
 };
 
-// Word-cloud card: a fixed text for now.
+// Word-cloud card: the most used words of the last thirty days, sized by count; a click on one
+// asks for a search of it.
 class WordCloudCard : public QFrame {
     Q_OBJECT
 public:
     explicit WordCloudCard(QWidget *parent = nullptr);
+    void setWords(const QList<WordCount> &words);
+    WordCloudView *view() const { return m_view; }
+    // Shown instead of the cloud while there is no word.
+    QLabel *emptyLabel() const { return m_empty; }
+
+signals:
+    void wordClicked(const QString &word);
+
+private:
+    WordCloudView *m_view = nullptr;
+    QLabel *m_empty = nullptr;
 };

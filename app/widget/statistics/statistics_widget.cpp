@@ -8,6 +8,7 @@
 #include "utils/app_error.h"
 #include "utils/future_util.h"
 #include "widget/common/flow_layout.h"
+#include "widget/statistics/heatmap_card.h"
 #include "widget/statistics/statistics_cards.h"
 #include "widget/statistics/statistics_chart_widget.h"
 #include "widget/statistics/statistics_dialog_util.h"
@@ -82,6 +83,8 @@ StatisticsWidget::StatisticsWidget(QWidget *parent) : QWidget(parent)
     column->addSpacing(20);
     column->addWidget(buildCards());
     column->addSpacing(30);
+    column->addWidget(buildHeatmap());
+    column->addSpacing(30);
     column->addWidget(buildWordCountTitle());
     column->addSpacing(14);
     column->addWidget(buildTableContent());
@@ -110,7 +113,20 @@ QWidget *StatisticsWidget::buildCards()
     // Room for the cards' shadows.
     flow->setContentsMargins(2, 2, 2, 2);
     connect(m_dayCard, &DayTargetCard::editRequested, this, &StatisticsWidget::editGoal);
+    connect(m_wordCloudCard, &WordCloudCard::wordClicked, this, &StatisticsWidget::wordChosen);
     return row;
+}
+
+QWidget *StatisticsWidget::buildHeatmap()
+{
+    auto *box = new QWidget(this);
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(2, 0, 2, 2); // room for the card's edge
+    column->setSpacing(14);
+    column->addWidget(heading(tr("写作热力图"), 18, box));
+    m_heatmapCard = new HeatmapCard(box);
+    column->addWidget(m_heatmapCard, 0, Qt::AlignLeft);
+    return box;
 }
 
 QWidget *StatisticsWidget::buildWordCountTitle() { return heading(tr("字数统计"), 18, this); }
@@ -215,6 +231,7 @@ void StatisticsWidget::startLoads()
                 m_moods = s.topMoods;
                 m_feelingCard->setMoods(m_moods);
             }
+            m_heatmapCard->setHeatmap(s.heatmap);
             if (view == m_viewLoad) { // no view chosen since: the last thirty days
                 m_series = StatisticsDataUtil::toSeriesList(s.last30);
                 m_chart->setSeries(m_series);
@@ -224,6 +241,19 @@ void StatisticsWidget::startLoads()
         [this, load](std::exception_ptr error) {
             if (load == m_load)
                 loadDone(userCause(error));
+        });
+    // The words come on their own: counting them takes longer than the figures.
+    whenReady(
+        this, AppDB::instance().noteDao().getTopWords(),
+        [this, load](const QList<WordCount> &words) {
+            if (load == m_load)
+                m_wordCloudCard->setWords(words);
+        },
+        [this, load](std::exception_ptr error) {
+            if (load != m_load)
+                return;
+            m_loadError->setText(tr("统计加载失败: %1").arg(userCause(error)));
+            m_loadError->show();
         });
 }
 

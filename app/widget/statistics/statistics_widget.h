@@ -8,6 +8,7 @@
 
 class DayTargetCard;
 class FeelingCard;
+class HeatmapCard;
 class QLabel;
 class QPushButton;
 class StatisticsChartWidget;
@@ -15,7 +16,8 @@ class WeekTargetCard;
 class WordCloudCard;
 
 // The statistics page: today against the day goal, this week against last week, the moods used
-// most in the last thirty days, and a bar chart per day, week, month or year. Every showing loads
+// most in the last thirty days, the words used most in them (a click searches the word), the
+// writing heatmap with the streaks, and a bar chart per day, week, month or year. Every showing loads
 // afresh; the numbers come from one read of the notes. A load that fails says so on the page
 // ("统计加载失败: …") and leaves the figures as they were.
 class StatisticsWidget : public QWidget {
@@ -50,16 +52,21 @@ public:
     DayTargetCard *dayCard() const { return m_dayCard; }
     WeekTargetCard *weekCard() const { return m_weekCard; }
     FeelingCard *feelingCard() const { return m_feelingCard; }
+    WordCloudCard *wordCloudCard() const { return m_wordCloudCard; }
+    HeatmapCard *heatmapCard() const { return m_heatmapCard; }
     StatisticsChartWidget *chart() const { return m_chart; }
     QPushButton *viewEntry(int view) const { return m_viewEntries.value(view); }
 
 signals:
     void loadCompleted();
+    // A word of the cloud was clicked: the notes are to be searched for it.
+    void wordChosen(const QString &word);
 
 private:
     void startLoads();
     QWidget *buildTitle();
     QWidget *buildCards();
+    QWidget *buildHeatmap();
     QWidget *buildWordCountTitle();
     QWidget *buildTableContent();
     QWidget *buildTableRow();
@@ -85,6 +92,7 @@ private:
     WeekTargetCard *m_weekCard = nullptr;
     FeelingCard *m_feelingCard = nullptr;
     WordCloudCard *m_wordCloudCard = nullptr;
+    HeatmapCard *m_heatmapCard = nullptr;
     StatisticsChartWidget *m_chart = nullptr;
     QLabel *m_loadError = nullptr;
     QList<QPushButton *> m_viewEntries;

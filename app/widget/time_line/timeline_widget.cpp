@@ -58,13 +58,12 @@ void TimelineWidget::onNoteAdded(const Note &note)
 
 void TimelineWidget::dropUntouched()
 {
-    // A note added and left exactly as it was (no title, no text, no field changed) leaves no
-    // "(无标题)" card behind when another note is opened or the page closes. The editor's copy
-    // says how it is now: the store may not have the last keystroke yet.
+    // A note added and left exactly as it was (no title, its text still the template or empty, no
+    // field changed) leaves no card behind when another note is opened or the page closes. The
+    // editor's copy says how it is now: the store may not have the last keystroke yet.
     const qint64 fresh = std::exchange(m_freshId, -1);
     const NoteRef now = currentNote();
-    if (fresh >= 0 && now && now->id == fresh && *now == m_freshAsAdded && now->title.isEmpty() &&
-        now->content.isEmpty())
+    if (fresh >= 0 && now && now->id == fresh && *now == m_freshAsAdded && now->title.isEmpty())
         m_list->dropNote(fresh);
 }
 

@@ -4,6 +4,7 @@
 #include "dao/category_dao.h"
 #include "dao/note_calendar.h"
 #include "dao/note_dao.h"
+#include "dao/note_template.h"
 #include "gui/app_image.h"
 #include "gui/theme/theme_colors.h"
 #include "gui/picture_cache.h"
@@ -21,7 +22,9 @@
 #include "widget/common/title/note_title_route.h"
 #include "widget/common/title/search_info.h"
 
+#include <QDateTime>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -163,14 +166,11 @@ void NoteListWidget::actionCallback(const QVariant &data, int actionIndex)
             QString::number(actionIndex);
     switch (actionIndex) {
     case NoteAction::Add:
-        insertNote(Note());
+        insertNote(NoteTemplate::newNote());
         break;
-    case NoteAction::AddInCategory: {
-        Note note;
-        note.categoryId = m_wrap.titleInfo->categoryId.value_or(-1);
-        insertNote(note);
+    case NoteAction::AddInCategory:
+        insertNote(NoteTemplate::newNote(m_wrap.titleInfo->categoryId.value_or(-1)));
         break;
-    }
     case NoteAction::AddOnDay:
         addNoteAt(NoteCalendar::newNoteTime(m_wrap.titleInfo->day, nowMs()));
         break;
@@ -239,9 +239,8 @@ void NoteListWidget::insertNote(const Note &note)
 
 void NoteListWidget::addNoteAt(qint64 time)
 {
-    Note note;
-    note.time = time;
-    insertNote(note);
+    // The day's template, as every new note starts.
+    insertNote(NoteTemplate::newNote(QDateTime::fromMSecsSinceEpoch(time, Qt::LocalTime)));
 }
 
 void NoteListWidget::dropNote(qint64 id)
@@ -282,6 +281,17 @@ void NoteListWidget::onNoteLeft(qint64 id, int row)
 void NoteListWidget::search(const SearchInfo &info)
 {
     searchIn(info, std::nullopt);
+}
+
+void NoteListWidget::searchFor(const QString &words)
+{
+    if (m_initType != NoteTitleInfo::All && m_initType != NoteTitleInfo::OneCategory)
+        return;
+    actionCallback(QVariant::fromValue(SearchInfo{}), NoteAction::OpenSearch);
+    if (NoteSearchTitle *title = m_titleRoute->searchTitle()) {
+        title->field()->setText(words);
+        title->submit();
+    }
 }
 
 void NoteListWidget::searchCategory(const SearchInfo &info)

@@ -48,10 +48,14 @@ public:
     // A widget between the title bar and the cards (the host keeps what it shows up to date).
     void setHeader(QWidget *header);
 
+    // Stores `note` (NoteTemplate::newNote() makes one as every way of starting a note does) and opens it.
     void insertNote(const Note &note);
     // A new note at `time` (the day list's add, the calendar's double-click), as "+" adds one.
     void addNoteAt(qint64 time);
     void search(const SearchInfo &info);
+    // Opens the search with `words` in its field and shows what it finds (a list of all notes or
+    // of a category; the trash searches nothing).
+    void searchFor(const QString &words);
     void searchCategory(const SearchInfo &info);
     void cancelSearch();
     void restoreAll();
