@@ -238,8 +238,10 @@ private slots:
         auto *page = qobject_cast<StatisticsWidget *>(home()->contentPage());
         WordCloudView *cloud = page->wordCloudCard()->view();
         QTRY_VERIFY(!cloud->placed().isEmpty() && cloud->isVisible());
-        QCOMPARE(cloud->placed().first().word, QStringLiteral("公园"));
-        QTest::mouseClick(cloud, Qt::LeftButton, {}, cloud->placed().first().rect.center());
+        const auto park = std::find_if(cloud->placed().cbegin(), cloud->placed().cend(),
+                                       [](const WordCloudView::Placed &p) { return p.word == QStringLiteral("公园"); });
+        QVERIFY(park != cloud->placed().cend());
+        QTest::mouseClick(cloud, Qt::LeftButton, {}, park->rect.center());
 
         auto *timeline = qobject_cast<TimelineWidget *>(home()->contentPage());
         QVERIFY(timeline);

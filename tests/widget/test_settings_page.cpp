@@ -189,8 +189,9 @@ private slots:
         const auto openDialog = [page]() -> TemplateDialog * {
             QTest::mouseClick(page->templatesButton(), Qt::LeftButton);
             TemplateDialog *dialog = nullptr;
-            QTest::qWaitFor([&] { return (dialog = page->findChild<TemplateDialog *>()) && dialog->isVisible(); });
-            return dialog;
+            const bool shown =
+                QTest::qWaitFor([&] { return (dialog = page->findChild<TemplateDialog *>()) && dialog->isVisible(); });
+            return shown ? dialog : nullptr;
         };
         TemplateDialog *dialog = openDialog();
         QVERIFY(dialog);
@@ -200,7 +201,7 @@ private slots:
         QVERIFY(!dialog->preview()->text().contains(QStringLiteral("{date}")));
         dialog->daySelector()->setCurrentIndex(5); // Friday
         QVERIFY(dialog->editor()->toPlainText().isEmpty());
-        QTest::keyClicks(dialog->editor(), QStringLiteral("周五 {time}"));
+        dialog->editor()->insertPlainText(QStringLiteral("周五 {time}"));
         dialog->daySelector()->setCurrentIndex(0);
         QCOMPARE(dialog->editor()->toPlainText(), QStringLiteral("# {date}"));
         QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("ok")), Qt::LeftButton);

@@ -480,10 +480,14 @@ private slots:
         QCOMPARE(shownAt(today - 2), Theme::color(Role::HeatNone));
         QCOMPARE(shownAt(today - 3), Theme::color(Role::Heat3));
         QCOMPARE(shownAt(today - 4), Theme::color(Role::Heat4));
-        // Today's outline, just outside its square.
+        // Today's outline, just outside its square, in the text colour (smoothed at its edge).
         const QRect todayRect = map->cellRect(today);
-        QCOMPARE(shot.pixelColor(QPoint(todayRect.center().x(), todayRect.top() - 1) * shot.devicePixelRatio()),
-                 Theme::color(Role::Text));
+        const QColor ring = shot.pixelColor(QPoint(todayRect.center().x(), todayRect.top() - 1) * shot.devicePixelRatio());
+        const QColor aside = shot.pixelColor(QPoint(map->cellRect(today - 7).center().x(), todayRect.top() - 1) *
+                                             shot.devicePixelRatio());
+        QVERIFY2(qAbs(qGray(ring.rgb()) - qGray(Theme::color(Role::Text).rgb())) <
+                     qAbs(qGray(aside.rgb()) - qGray(Theme::color(Role::Text).rgb())),
+                 qPrintable(ring.name() + QLatin1Char(' ') + aside.name()));
         // The shades step up in both looks, and none is the card's own colour.
         for (Role shade : {Role::HeatNone, Role::Heat1, Role::Heat2, Role::Heat3, Role::Heat4})
             QVERIFY(Theme::contrast(Theme::color(shade), Theme::color(Role::Surface)) > 1.1);
