@@ -1383,6 +1383,25 @@ Tavelle has not changed it. You can move it aside (the file is kept) and start a
     </message>
 </context>
 <context>
+    <name>HeatmapCard</name>
+    <message>
+        <source>少</source>
+        <translation>Less</translation>
+    </message>
+    <message>
+        <source>多</source>
+        <translation>More</translation>
+    </message>
+    <message numerus="yes">
+        <source>当前连续 %n 天</source>
+        <translation><numerusform>Current streak: %n day</numerusform><numerusform>Current streak: %n days</numerusform></translation>
+    </message>
+    <message numerus="yes">
+        <source>最长连续 %n 天</source>
+        <translation><numerusform>Longest streak: %n day</numerusform><numerusform>Longest streak: %n days</numerusform></translation>
+    </message>
+</context>
+<context>
     <name>HomeLeftExpandWidget</name>
     <message>
         <source>记录美好时光</source>
@@ -1863,6 +1882,13 @@ Tavelle has not changed it. You can move it aside (the file is kept) and start a
     </message>
 </context>
 <context>
+    <name>NoteTemplate</name>
+    <message>
+        <source>yyyy年M月d日</source>
+        <translation>MMMM d, yyyy</translation>
+    </message>
+</context>
+<context>
     <name>NoteTrashTitle</name>
     <message>
         <source>回收站</source>
@@ -2168,6 +2194,14 @@ Tavelle has not changed it. You can move it aside (the file is kept) and start a
         <source>那年今日</source>
         <translation>On this day</translation>
     </message>
+    <message>
+        <source>编辑模板</source>
+        <translation>Edit templates</translation>
+    </message>
+    <message>
+        <source>模板</source>
+        <translation>Templates</translation>
+    </message>
 </context>
 <context>
     <name>SourceFiles</name>
@@ -2399,6 +2433,10 @@ Tavelle has not changed it. You can move it aside (the file is kept) and start a
         <source>目标保存失败</source>
         <translation>Could not save the goal</translation>
     </message>
+    <message>
+        <source>写作热力图</source>
+        <translation>Writing heatmap</translation>
+    </message>
 </context>
 <context>
     <name>SyncCodec</name>
@@ -2549,6 +2587,41 @@ Tavelle has not changed it. You can move it aside (the file is kept) and start a
     <message>
         <source>另一个同步正在进行</source>
         <translation>Another sync is running</translation>
+    </message>
+</context>
+<context>
+    <name>TemplateDialog</name>
+    <message>
+        <source>模板</source>
+        <translation>Templates</translation>
+    </message>
+    <message>
+        <source>默认</source>
+        <translation>Default</translation>
+    </message>
+    <message>
+        <source>新日记以此开头。{date} 日期, {weekday} 星期, {time} 时间; 某一天留空时用默认模板。</source>
+        <translation>A new note starts with this text. {date} is the date, {weekday} the day of the week, {time} the time; a day left empty uses the default template.</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>留空: 使用默认模板</source>
+        <translation>Empty: the default template is used</translation>
+    </message>
+    <message>
+        <source>预览: %1</source>
+        <translation>Preview: %1</translation>
+    </message>
+    <message>
+        <source>保存失败: %1</source>
+        <translation>Could not save: %1</translation>
     </message>
 </context>
 <context>
@@ -2847,10 +2920,43 @@ Tavelle keeps trying; if you close now, these changes will be lost.</translation
     </message>
 </context>
 <context>
+    <name>WordBreaker</name>
+    <message>
+        <source>无法分词: 缺少 ICU 数据</source>
+        <translation>Cannot split the text into words: ICU's data is missing</translation>
+    </message>
+</context>
+<context>
     <name>WordCloudCard</name>
     <message>
-        <source>词云统计,开发中...</source>
-        <translation>Word cloud coming soon...</translation>
+        <source>近30天常用词</source>
+        <translation>Most used words, last 30 days</translation>
+    </message>
+    <message>
+        <source>近30天还没有写下的词</source>
+        <translation>No words written in the last 30 days</translation>
+    </message>
+</context>
+<context>
+    <name>WordCloudView</name>
+    <message numerus="yes">
+        <source>%1: %n 次, 点击搜索</source>
+        <translation><numerusform>%1: used %n time, click to search</numerusform><numerusform>%1: used %n times, click to search</numerusform></translation>
+    </message>
+</context>
+<context>
+    <name>WritingHeatmapWidget</name>
+    <message>
+        <source>yyyy年M月d日 dddd</source>
+        <translation>dddd, MMMM d, yyyy</translation>
+    </message>
+    <message>
+        <source>%1: 没有写</source>
+        <translation>%1: nothing written</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1: %n 字</source>
+        <translation><numerusform>%1: %n character</numerusform><numerusform>%1: %n characters</numerusform></translation>
     </message>
 </context>
 <context>
