@@ -15,6 +15,7 @@
 #include "widget/time_line/timeline_widget.h"
 #include "widget/trash/trash_widget.h"
 
+#include <algorithm>
 #include <QMainWindow>
 #include <QToolButton>
 #include <QTest>
@@ -85,7 +86,11 @@ private slots:
         auto *panel = qobject_cast<HomeLeftShrinkWidget *>(home()->panel());
         QVERIFY(panel);
         QCOMPARE(panel->width(), 71);
-        NavItem *trash = panel->items().at(4);
+        const QList<NavItem *> items = panel->items();
+        const auto found = std::find_if(items.begin(), items.end(),
+                                        [](NavItem *item) { return item->page() == HomePage::Page::Trash; });
+        QVERIFY(found != items.end());
+        NavItem *trash = *found;
         QTest::mouseClick(trash, Qt::LeftButton);
         QCOMPARE(panel->selectedPage(), HomePage::Page::Trash);
         QVERIFY(qobject_cast<TrashWidget *>(home()->contentPage()));

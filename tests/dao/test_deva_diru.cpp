@@ -179,8 +179,16 @@ private slots:
             std::optional<BoxValue> refused;
             if (s.type == Type::Integer && s.min > std::numeric_limits<qint64>::min())
                 refused = BoxValue::integer(s.min - 1);
-            else if (s.type == Type::Text && s.check)
-                refused = BoxValue::text(QStringLiteral("relative/folder"));
+            else if (s.type == Type::Text && s.check) {
+                // A value of the kind each text check is there for: a folder, a code, a length.
+                for (const QString &text : {QStringLiteral("relative/folder"), QString(100000, QLatin1Char('x'))}) {
+                    if (!s.check(BoxValue::text(text)).isEmpty()) {
+                        refused = BoxValue::text(text);
+                        break;
+                    }
+                }
+                QVERIFY2(refused, s.name);
+            }
             if (!refused)
                 continue;
             try {
