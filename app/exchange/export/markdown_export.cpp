@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace
 {
@@ -37,9 +38,12 @@ public:
     {
         if (const auto it = m_copied.constFind(name); it != m_copied.constEnd())
             return QStringLiteral("assets/") + *it;
+        if (m_missing.contains(name))
+            return std::nullopt;
         const QString source = m_from + name;
         if (!QFileInfo(source).isFile()) {
-            qCWarning(lcFiles) << "export: a note shows a picture that is not in the diary";
+            // Said once at the end: a line per note would cost more than the export itself.
+            m_missing.insert(name);
             return std::nullopt;
         }
         if (m_copied.isEmpty() && !QDir().mkpath(m_to))
@@ -58,12 +62,14 @@ public:
         return QStringLiteral("assets/") + safe;
     }
     int count() const { return int(m_copied.size()); }
+    int missing() const { return int(m_missing.size()); }
 
 private:
     QString m_from;
     QString m_to;
     SafeNames m_names;
     QHash<QString, QString> m_copied;
+    QSet<QString> m_missing;
 };
 
 } // namespace
@@ -106,4 +112,6 @@ void MarkdownExport::write(const ExportSet &set, const QString &folder, ChainCon
         control.setProgress(i + 1, total);
     }
     qCDebug(lcFiles) << "export: markdown," << total << "notes," << assets.count() << "pictures";
+    if (assets.missing() > 0)
+        qCWarning(lcFiles) << "export:" << assets.missing() << "pictures shown by notes are not in the diary";
 }
