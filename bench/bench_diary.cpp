@@ -6,6 +6,8 @@
 #include "dao/app_db.h"
 #include "platform/headless_platform.h"
 
+#include <benchmark/benchmark.h>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -70,4 +72,14 @@ void BenchDiary::release()
     m_notes = {};
     m_count = -1;
     m_root.reset();
+}
+
+void onBenchDiary(benchmark::State &state, void (*body)(benchmark::State &))
+{
+    try {
+        BenchDiary::instance().use(int(state.range(0)));
+        body(state);
+    } catch (const std::exception &e) {
+        state.SkipWithError(e.what());
+    }
 }

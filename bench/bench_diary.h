@@ -7,6 +7,10 @@
 #include <memory>
 #include <vector>
 
+namespace benchmark {
+class State;
+}
+
 // The prepared diaries the benchmarks share: one home per note count under one temporary folder,
 // generated the first time a count is used and reused by every later benchmark of that count.
 // Benchmarks that write undo their writes, so every benchmark sees the same rows.
@@ -41,3 +45,6 @@ private:
     int m_count = -1;
     std::vector<Note> m_notes;
 };
+
+// Runs `body` on the diary of state.range(0) notes; a failure skips the row with its message.
+void onBenchDiary(benchmark::State &state, void (*body)(benchmark::State &));

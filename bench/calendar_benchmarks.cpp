@@ -21,19 +21,9 @@ namespace {
 // Two months inside the generated decade (2015–2024).
 const QDate kDays[] = {QDate(2020, 3, 15), QDate(2020, 4, 15)};
 
-void guarded(benchmark::State &state, void (*body)(benchmark::State &))
-{
-    try {
-        BenchDiary::instance().use(int(state.range(0)));
-        body(state);
-    } catch (const std::exception &e) {
-        state.SkipWithError(e.what());
-    }
-}
-
 void switchOurs(benchmark::State &state)
 {
-    guarded(state, [](benchmark::State &s) {
+    onBenchDiary(state, [](benchmark::State &s) {
         NoteDao &dao = AppDB::instance().noteDao();
         dao.loadStore().waitForFinished(); // the page opens on a loaded store
         qint64 marked = 0;
@@ -53,7 +43,7 @@ void switchOurs(benchmark::State &state)
 
 void switchRaw(benchmark::State &state)
 {
-    guarded(state, [](benchmark::State &s) {
+    onBenchDiary(state, [](benchmark::State &s) {
         RawSqlite db(BenchDiary::instance().dbPath().toStdString());
         const std::string index = AppDB::kNoteTimeIndexName;
         const std::string sql = "SELECT time, mood, moodLevel FROM note INDEXED BY " + index +

@@ -21,19 +21,9 @@
 
 namespace {
 
-void guarded(benchmark::State &state, void (*body)(benchmark::State &))
-{
-    try {
-        BenchDiary::instance().use(int(state.range(0)));
-        body(state);
-    } catch (const std::exception &e) {
-        state.SkipWithError(e.what());
-    }
-}
-
 void pageOurs(benchmark::State &state)
 {
-    guarded(state, [](benchmark::State &s) {
+    onBenchDiary(state, [](benchmark::State &s) {
         qint64 years = 0;
         for (auto _ : s) {
             const StatisticsSummary summary = AppDB::instance().noteDao().getStatistics().result();
@@ -46,7 +36,7 @@ void pageOurs(benchmark::State &state)
 
 void scanRaw(benchmark::State &state)
 {
-    guarded(state, [](benchmark::State &s) {
+    onBenchDiary(state, [](benchmark::State &s) {
         RawSqlite db(BenchDiary::instance().dbPath().toStdString());
         RawStatement select(db, "SELECT time, mood, length(content) FROM note");
         size_t rows = 0;
@@ -71,7 +61,7 @@ constexpr qint64 kWordsAt = DiaryGenerator::kEndMs - 1;
 
 void wordsOurs(benchmark::State &state)
 {
-    guarded(state, [](benchmark::State &s) {
+    onBenchDiary(state, [](benchmark::State &s) {
         NoteDao &dao = AppDB::instance().noteDao();
         dao.loadStore().waitForFinished(); // the app holds the store from start-up
         qsizetype words = 0;
@@ -86,7 +76,7 @@ void wordsOurs(benchmark::State &state)
 
 void wordsIcuOnly(benchmark::State &state)
 {
-    guarded(state, [](benchmark::State &s) {
+    onBenchDiary(state, [](benchmark::State &s) {
         NoteDao &dao = AppDB::instance().noteDao();
         dao.loadStore().waitForFinished();
         const StatPeriod window = StatisticsCalendar(kWordsAt).moodWindow(30);
